@@ -1,0 +1,108 @@
+#include "CashBox.h"
+
+#include "TextProcedures.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int MaxPins = 300;
+
+// Whole-number average with halves rounded up (counts are never negative).
+int roundedAverage(int sum, int count)
+{
+    return int((2LL * sum + count) / (2LL * count));
+}
+
+QString averageText(int value)
+{
+    return QStringLiteral("%1").arg(value, 3);
+}
+
+void placementPinMoney(const GameDay& day, CashBoxResult& r)
+{
+    // Ascending by pins, strikes of others, fouls, player number.
+    std::vector<int> ranking;
+    for (int n = 1; n <= PlayerCount; ++n)
+        if (day.player(n).Participation == 1)
+            ranking.push_back(n);
+    std::sort(ranking.begin(), ranking.end(), [&](int a, int b) {
+        const PlayerSlot& pa = day.player(a);
+        const PlayerSlot& pb = day.player(b);
+        return std::tie(pa.Pins, pa.StrikesOfOthers, pa.Fouls, a) <
+               std::tie(pb.Pins, pb.StrikesOfOthers, pb.Fouls, b);
+    });
+    const size_t m = ranking.size();
+    for (size_t k = 0; k < m; ++k) {
+        const int a = ranking[k];
+        const int b = ranking[m - 1 - k];
+        r.PinMoney[a - 1] = day.Tariffs.PinRate * day.player(b).Pins;
+    }
+}
+
+} // namespace
+
+CashBoxResult ComputeCashBox(GameDay& day)
+{
+    CashBoxResult r;
+
+    for (int n = 1; n <= PlayerCount; ++n) {
+        PlayerSlot& p = day.player(n);
+        p.Pins = std::clamp(p.Pins, 0, MaxPins);
+        p.StrikesOfOthers = std::max(p.StrikesOfOthers, 0);
+        p.Fouls = std::max(p.Fouls, 0);
+        if (p.Pins > 0 && p.Participation == 1)
+            ++r.PresentCount;
+    }
+
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& p = day.player(n);
+        const bool takesPart = p.Participation == 1;
+        if (takesPart) {
+            r.SumPins += p.Pins;
+            r.SumStrikes += p.StrikesOfOthers;
+            r.SumFouls += p.Fouls;
+        }
+        if (day.Variant == RuleVariant::PinDifference && takesPart)
+            r.PinMoney[n - 1] = day.Tariffs.PinRate * (p.Pins > 0 ? MaxPins - p.Pins : 0);
+        // Without pins of his own a player pays nothing for strikes and fouls.
+        if (takesPart && p.Pins > 0) {
+            r.StrikeMoney[n - 1] = day.Tariffs.StrikeRate * p.StrikesOfOthers;
+            r.FoulMoney[n - 1] = day.Tariffs.FoulRate * p.Fouls;
+        }
+    }
+    if (day.Variant == RuleVariant::Placement)
+        placementPinMoney(day, r);
+
+    if (r.PresentCount >= 1) {
+        r.AveragePins = roundedAverage(r.SumPins, r.PresentCount);
+        r.AverageStrikes = roundedAverage(r.SumStrikes, r.PresentCount);
+        r.AverageFouls = roundedAverage(r.SumFouls, r.PresentCount);
+        r.AveragePinsText = averageText(r.AveragePins);
+        r.AverageStrikesText = averageText(r.AverageStrikes);
+        r.AverageFoulsText = averageText(r.AverageFouls);
+        r.AbsentPinMoney = r.AveragePins >= 1 ? day.Tariffs.PinRate * (MaxPins - r.AveragePins) : 0;
+        r.AbsentStrikeMoney = day.Tariffs.StrikeRate * r.AverageStrikes;
+        r.AbsentFoulMoney = day.Tariffs.FoulRate * r.AverageFouls;
+        r.AbsentAmount = r.AbsentPinMoney + r.AbsentStrikeMoney + r.AbsentFoulMoney;
+    } else {
+        r.AveragePinsText = r.AverageStrikesText = r.AverageFoulsText = QStringLiteral("0");
+    }
+
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& p = day.player(n);
+        const Cents v = p.Participation == 1 ? r.PinMoney[n - 1] + r.StrikeMoney[n - 1] + r.FoulMoney[n - 1]
+                                             : r.AbsentAmount;
+        r.AmountDue[n - 1] = IsHalfPayer(p) ? DivideRoundHalfEven(v, 2) : v;
+        r.CashTotal += r.AmountDue[n - 1];
+        r.States[n - 1] = ParticipationState(day, n);
+    }
+    return r;
+}
+
+QString CashTotalText(const CashBoxResult& result)
+{
+    return TrimBlanks(FormatMoney(result.CashTotal));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "GameDay.h"
+#include "Money.h"
+
+#include <QString>
+#include <array>
+
+struct CashBoxResult {
+    // Per player, index 0 = player 1.
+    std::array<Cents, PlayerCount> PinMoney{};
+    std::array<Cents, PlayerCount> StrikeMoney{};
+    std::array<Cents, PlayerCount> FoulMoney{};
+    std::array<Cents, PlayerCount> AmountDue{};
+    std::array<ParticipationStateKind, PlayerCount> States{};
+
+    // Players taking part with pins above 0.
+    int PresentCount = 0;
+    int SumPins = 0;
+    int SumStrikes = 0;
+    int SumFouls = 0;
+    int AveragePins = 0;
+    int AverageStrikes = 0;
+    int AverageFouls = 0;
+    // "%3d", or "0" when nobody has pins.
+    QString AveragePinsText;
+    QString AverageStrikesText;
+    QString AverageFoulsText;
+
+    Cents AbsentPinMoney = 0;
+    Cents AbsentStrikeMoney = 0;
+    Cents AbsentFoulMoney = 0;
+    Cents AbsentAmount = 0;
+    Cents CashTotal = 0;
+};
+
+// Caps pins above 300 at 300 in the game day, then works out what every player pays.
+CashBoxResult ComputeCashBox(GameDay& day);
+
+// The cash total as shown in the total panel: the money text without leading blanks.
+QString CashTotalText(const CashBoxResult& result);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Without leading and trailing blanks (only code 32 counts as blank).
+QString TrimBlanks(const QString& text);
+// Only the characters of code 33..126.
+QString KeepPrintable(const QString& text);
+// Every character followed by one blank.
+QString SpreadLetters(const QString& text);
+// Full month name of the default locale for 1..12, else "???".
+QString MonthName(int month);
