@@ -6,7 +6,8 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int MaxPins = 300;
 

@@ -21,10 +21,12 @@ bool IsHalfPayer(const PlayerSlot& slot)
 
 QString PaymentClassText(const QString& paymentClass)
 {
-    return paymentClass == PaymentClassHalf ? QStringLiteral("halber Beitrag") : QStringLiteral("voller Beitrag");
+    return paymentClass == PaymentClassHalf ? QStringLiteral("halber Beitrag")
+                                            : QStringLiteral("voller Beitrag");
 }
 
-namespace {
+namespace
+{
 
 // Throws 1 and 2 of frames 1..9 and throws 1..3 of frame 10, both games.
 template <typename F> void forEachThrowByte(const ThrowSheetBytes& sheet, F f)
@@ -76,7 +78,8 @@ ParticipationStateKind ParticipationState(const GameDay& day, int player)
 {
     if (day.player(player).Participation == 0)
         return ParticipationStateKind::UnexcusedAbsence;
-    return ResultSum(day, player) < 1 ? ParticipationStateKind::ExcusedAbsence : ParticipationStateKind::Present;
+    return ResultSum(day, player) < 1 ? ParticipationStateKind::ExcusedAbsence
+                                      : ParticipationStateKind::Present;
 }
 
 QString ParticipationStateText(ParticipationStateKind state)

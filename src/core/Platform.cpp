@@ -7,7 +7,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 QString& dataDirectoryOverride()
 {

@@ -1,6 +1,7 @@
 #include "Scoring.h"
 
-namespace {
+namespace
+{
 
 bool isDigit(std::uint8_t mark)
 {

@@ -34,9 +34,9 @@ inline constexpr std::array<TariffRow, 2> TariffTable{{{2, 5, 10, 10}, {2, 5, 10
 const TariffRow& TariffTableRow(RuleVariant variant);
 
 // Titles of the grid columns and, by the same index, of the rates.
-inline const std::array<QString, 6> ColumnTitles{
-    QStringLiteral("NAME"),  QStringLiteral("PINS"),   QStringLiteral("STRIKES"),
-    QStringLiteral("FOULS"), QStringLiteral("BETRAG"), QStringLiteral("VERSTOSS")};
+inline const std::array<QString, 6> ColumnTitles{QStringLiteral("NAME"),    QStringLiteral("PINS"),
+                                                 QStringLiteral("STRIKES"), QStringLiteral("FOULS"),
+                                                 QStringLiteral("BETRAG"),  QStringLiteral("VERSTOSS")};
 
 inline const QString CurrencyText = QStringLiteral("EUR");
 

@@ -2,7 +2,8 @@
 
 #include "VersionConfig.h"
 
-namespace {
+namespace
+{
 
 TVersionInfo makeVersionInfo()
 {
@@ -32,5 +33,9 @@ const TVersionInfo& VersionInfo()
 
 QString VersionCaptionText(const TVersionInfo& info)
 {
-    return QStringLiteral("Version: %1.%2.%3.%4").arg(info.Major).arg(info.Minor).arg(info.Release).arg(info.Build);
+    return QStringLiteral("Version: %1.%2.%3.%4")
+        .arg(info.Major)
+        .arg(info.Minor)
+        .arg(info.Release)
+        .arg(info.Build);
 }

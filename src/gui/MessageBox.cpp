@@ -11,7 +11,8 @@
 #include <canberra.h>
 #endif
 
-namespace {
+namespace
+{
 
 MessageHook& messageHook()
 {
@@ -74,7 +75,8 @@ int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
     const KindStyle style = styleOf(kind);
     QMessageBox box(parent);
     box.setIcon(style.icon);
-    box.setWindowTitle(style.caption ? QString::fromUtf8(style.caption) : QApplication::applicationDisplayName());
+    box.setWindowTitle(style.caption ? QString::fromUtf8(style.caption)
+                                     : QApplication::applicationDisplayName());
     box.setTextFormat(Qt::PlainText);
     // Lines are separated by carriage returns in the program's texts.
     QString shown = text;

@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-class TestScoring : public QObject {
+class TestScoring : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void scoresGames_data();
