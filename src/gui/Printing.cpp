@@ -1,0 +1,373 @@
+#include "Printing.h"
+
+#include "MessageBox.h"
+#include "Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTextBlock>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+PrinterLookup& printerLookup()
+{
+    static PrinterLookup lookup;
+    return lookup;
+}
+
+QPrinterInfo defaultPrinter()
+{
+    if (printerLookup())
+        return printerLookup()();
+    return QPrinterInfo::defaultPrinter();
+}
+
+// Font heights are given in points at a fixed 96 pixels per inch, so the printout does not
+// change with the desktop's scaling.
+constexpr int FontResolution = 96;
+
+QFont rulesFont(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qRound(pointSize * FontResolution / 72.0));
+    font.setBold(bold);
+    return font;
+}
+
+QFont bodyFont()
+{
+    return rulesFont(26, false);
+}
+
+QFont headingFont()
+{
+    return rulesFont(32, true);
+}
+
+void setUpPage(QPainter& painter, const QPagedPaintDevice& device, const RulesPageGeometry& page)
+{
+    painter.setWindow(0, 0, page.Width, page.Height);
+    painter.setViewport(0, 0, device.width(), device.height());
+    // A line wider than the page ends at its edge.
+    painter.setClipRect(0, 0, page.Width, page.Height);
+    painter.setPen(Qt::black);
+}
+
+// Text positions name the top left corner of the text.
+void drawTextAt(QPainter& painter, int x, int y, const QString& text)
+{
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+void setJobTitle(QPagedPaintDevice& device, const QString& title)
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(&device))
+        printer->setDocName(title);
+    else if (auto* writer = dynamic_cast<QPdfWriter*>(&device))
+        writer->setTitle(title);
+}
+
+bool jobFailed(QPagedPaintDevice& device)
+{
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    return printer &&
+           (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted);
+}
+
+class DisabledWhile
+{
+public:
+    explicit DisabledWhile(std::vector<QWidget*> widgets)
+    {
+        for (QWidget* widget : widgets) {
+            if (widget && widget->isEnabled()) {
+                widget->setEnabled(false);
+                m_widgets.push_back(widget);
+            }
+        }
+    }
+    ~DisabledWhile()
+    {
+        for (QWidget* widget : m_widgets)
+            widget->setEnabled(true);
+    }
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+
+private:
+    std::vector<QWidget*> m_widgets;
+};
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Hides the controls that do not belong on the results printout and whitens the window;
+// puts everything back as it was when it goes out of scope.
+class ResultsPrintLook
+{
+public:
+    explicit ResultsPrintLook(QWidget* window)
+        : m_window(window), m_palette(window->palette()),
+          m_ownPalette(window->testAttribute(Qt::WA_SetPalette)), m_autoFill(window->autoFillBackground())
+    {
+        static const char* const names[] = {
+            "ButtonLaden",  "ButtonSpeichern", "ButtonDruck",      "ButtonEnde",       "ButtonInfo",
+            "ButtonRegeln", "ButtonNamen",     "RadioButtonDrosk", "RadioButtonRalvo", "CheckBoxHilfeZeigen"};
+        for (const char* name : names) {
+            if (auto* control = window->findChild<QWidget*>(QLatin1String(name))) {
+                m_hidden.push_back({control, control->isHidden()});
+                control->hide();
+            }
+        }
+        if (auto* grid = window->findChild<QWidget*>(QStringLiteral("StringGridErgebnis")))
+            grid->setFocus();
+        QPalette white = m_palette;
+        white.setColor(QPalette::Window, Qt::white);
+        window->setPalette(white);
+        window->setAutoFillBackground(true);
+    }
+
+    ~ResultsPrintLook()
+    {
+        // An inherited palette is inherited again, so later changes of the desktop's colours still reach it.
+        m_window->setPalette(m_ownPalette ? m_palette : QPalette());
+        m_window->setAutoFillBackground(m_autoFill);
+        // Each control returns to its own state: the variant buttons are hidden by design.
+        for (const auto& [control, wasHidden] : m_hidden)
+            control->setHidden(wasHidden);
+    }
+    ResultsPrintLook(const ResultsPrintLook&) = delete;
+    ResultsPrintLook& operator=(const ResultsPrintLook&) = delete;
+
+private:
+    QWidget* m_window;
+    QPalette m_palette;
+    bool m_ownPalette;
+    bool m_autoFill;
+    std::vector<std::pair<QWidget*, bool>> m_hidden;
+};
+
+// Where a printout goes: the default printer, or a PDF file the user chose when there is none.
+class PrintOutput
+{
+public:
+    QPagedPaintDevice* device() const
+    {
+        if (m_printer)
+            return m_printer.get();
+        return m_writer.get();
+    }
+    bool isFile() const { return m_file != nullptr; }
+    QString fileName() const { return m_file ? m_file->fileName() : QString(); }
+
+    bool finish() { return !m_file || m_file->commit(); }
+
+    // Null when the user did not want a file or none could be opened (then he has been told).
+    static std::unique_ptr<PrintOutput> open(QWidget* parent, const QString& what, const QString& pdfName);
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer; // declared after the file: written into it, destroyed before it
+};
+
+std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& what, const QString& pdfName)
+{
+    auto output = std::make_unique<PrintOutput>();
+    const QPrinterInfo printer = defaultPrinter();
+    if (!printer.isNull()) {
+        output->m_printer = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
+        return output;
+    }
+
+    const QString question = QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen %1 stattdessen als "
+                                            "PDF-Datei gespeichert werden?")
+                                 .arg(what);
+    if (ShowMessageWithBeep(1, question, parent) != AnswerYes)
+        return nullptr;
+    QString path = ChooseSaveFileName(parent, QStringLiteral("Als PDF-Datei speichern"),
+                                      DataDirectory() + pdfName, QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (path.isEmpty())
+        return nullptr;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        path += QLatin1String(".pdf");
+        // The file dialog asked about the name as typed, not about this one.
+        if (QFileInfo::exists(path) &&
+            ShowMessageWithBeep(1,
+                                QStringLiteral("Die Datei\r%1\rgibt es schon. Soll sie ersetzt werden?")
+                                    .arg(QDir::toNativeSeparators(path)),
+                                parent) != AnswerYes)
+            return nullptr;
+    }
+
+    output->m_file = std::make_unique<QSaveFile>(path);
+    if (!output->m_file->open(QIODevice::WriteOnly)) {
+        ShowMessageWithBeep(3,
+                            QStringLiteral("Die Datei\r%1\rkann nicht angelegt werden. Bitte einen anderen "
+                                           "Ordner oder Namen wählen.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            parent);
+        return nullptr;
+    }
+    output->m_writer = std::make_unique<QPdfWriter>(output->m_file.get());
+    output->m_writer->setResolution(1200);
+    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    // Paper-ready: margins that every printer can print.
+    output->m_writer->setPageLayout(QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
+                                                QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                                QPageLayout::Millimeter));
+    return output;
+}
+
+void reportFailure(QWidget* parent, const PrintOutput& output, const QString& what)
+{
+    if (output.isFile())
+        ShowMessageWithBeep(3,
+                            QStringLiteral("Die Datei\r%1\rkonnte nicht geschrieben werden.")
+                                .arg(QDir::toNativeSeparators(output.fileName())),
+                            parent);
+    else
+        ShowMessageWithBeep(3, QStringLiteral("%1 konnten nicht gedruckt werden.").arg(what), parent);
+}
+
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    QStringList lines;
+    if (!memo || memo->document()->isEmpty())
+        return lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+} // namespace
+
+RulesPageGeometry MeasureRulesPage(QPagedPaintDevice& device)
+{
+    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    RulesPageGeometry page;
+    page.Width = qRound(printable.width() * 10);
+    page.Height = qRound(printable.height() * 10);
+    page.LineHeight = qMax(1, QFontMetrics(bodyFont(), &device).height());
+    // At least one line a page, or a tiny page would never end the printout.
+    page.LinesPerPage = qMax(1, (page.Height - 200 - 200 - page.LineHeight) / page.LineHeight);
+    return page;
+}
+
+bool PrintRulesTo(QPagedPaintDevice& device, const QString& title, const QStringList& lines)
+{
+    setJobTitle(device, title);
+    const RulesPageGeometry page = MeasureRulesPage(device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+
+    qsizetype next = 0;
+    for (;;) {
+        setUpPage(painter, device, page);
+        painter.setFont(headingFont());
+        drawTextAt(painter, 650, 60, title);
+        painter.setFont(bodyFont());
+        for (int k = 0; k < page.LinesPerPage && next < lines.size(); ++k, ++next)
+            drawTextAt(painter, 250, 200 + k * page.LineHeight, lines.at(next));
+        if (next >= lines.size())
+            break;
+        if (!device.newPage()) {
+            painter.end();
+            return false;
+        }
+    }
+    return painter.end() && !jobFailed(device);
+}
+
+void PrintRules(QWidget* dialog)
+{
+    DisabledWhile busy({dialog->findChild<QWidget*>(QStringLiteral("ButtonOKRegeln")),
+                        dialog->findChild<QWidget*>(QStringLiteral("ButtonDruckRegeln"))});
+    // What the user sees now is printed, whatever happens to the memo while a box is open.
+    const QStringList lines = memoLines(dialog->findChild<QPlainTextEdit*>(QStringLiteral("MemoRegeln")));
+    const QString title = dialog->windowTitle();
+
+    const auto output =
+        PrintOutput::open(dialog, QStringLiteral("die Bowling-Regeln"), QStringLiteral("Bowling-Regeln.pdf"));
+    if (!output)
+        return;
+    bool printed;
+    {
+        WaitCursor wait;
+        printed = PrintRulesTo(*output->device(), title, lines) && output->finish();
+    }
+    if (!printed)
+        reportFailure(dialog, *output, QStringLiteral("Die Bowling-Regeln"));
+}
+
+bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
+{
+    QPixmap image;
+    qreal screenDpiX = 0;
+    qreal screenDpiY = 0;
+    {
+        ResultsPrintLook look(window);
+        image = window->grab();
+        screenDpiX = window->logicalDpiX();
+        screenDpiY = window->logicalDpiY();
+    }
+    if (image.isNull() || screenDpiX <= 0 || screenDpiY <= 0)
+        return false;
+
+    setJobTitle(device, QStringLiteral("Bowling-Ergebnisse"));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSizeF onScreen = image.deviceIndependentSize();
+    QSizeF size(onScreen.width() * device.logicalDpiX() / screenDpiX,
+                onScreen.height() * device.logicalDpiY() / screenDpiY);
+    // A window larger than the paper is shrunk to fit rather than cut off.
+    const QSizeF printable(device.width(), device.height());
+    if (size.width() > printable.width() || size.height() > printable.height())
+        size.scale(printable, Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+    return painter.end() && !jobFailed(device);
+}
+
+void PrintResults(QWidget* window, const QDate& date)
+{
+    const QDate day = date.isValid() ? date : QDate::currentDate();
+    const auto output = PrintOutput::open(
+        window, QStringLiteral("die Spielergebnisse"),
+        QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(day.toString(QStringLiteral("yyyyMMdd"))));
+    if (!output)
+        return;
+    bool printed;
+    {
+        WaitCursor wait;
+        printed = PrintWindowImageTo(*output->device(), window) && output->finish();
+    }
+    if (!printed)
+        reportFailure(window, *output, QStringLiteral("Die Spielergebnisse"));
+}
+
+void SetPrinterLookupForTesting(PrinterLookup lookup)
+{
+    printerLookup() = std::move(lookup);
+}
