@@ -1,0 +1,465 @@
+#include "FormBowlingPinEingabe.h"
+#include "ui_FormBowlingPinEingabe.h"
+
+#include "MessageBox.h"
+#include "TextProcedures.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include <cstring>
+
+namespace
+{
+
+const QString FieldPrefix = QStringLiteral("EditPinwert");
+const QChar Blank = QLatin1Char(' ');
+
+int throwsOfFrame(int frame)
+{
+    return frame == 10 ? 3 : 2;
+}
+
+// Glyphs are drawn here rather than shipped as pictures; the disabled look comes from QIcon.
+QIcon acceptGlyph()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)}));
+    return QIcon(pixmap);
+}
+
+QIcon clearGlyph()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0, 70, 170);
+    p.setPen(QPen(blue, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
+    QPainterPath head;
+    head.moveTo(5.0, 0.5);
+    head.lineTo(9.5, 3.0);
+    head.lineTo(5.0, 6.0);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawPath(head);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormPinEingabe>()), m_pinEntryPlayer(player)
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+
+    // Designer forms cannot hold pixel font sizes.
+    QFont formFont(QStringLiteral("Arial"));
+    formFont.setPixelSize(12);
+    setFont(formFont);
+    QFont smallFont = formFont;
+    smallFont.setPixelSize(11);
+    for (QLabel* label : {m_ui->LabelAnzahlStrikes, m_ui->LabelAnzahlSpares, m_ui->LabelAnzahlFouls})
+        label->setFont(smallFont);
+    QPalette yellow = m_ui->PanelBeideSpiele->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    m_ui->PanelBeideSpiele->setPalette(yellow);
+    m_ui->PanelBeideSpiele->setAutoFillBackground(true);
+    m_ui->ButtonUebernahme->setIcon(acceptGlyph());
+    m_ui->ButtonNeueEingabe->setIcon(clearGlyph());
+
+    // A name is data: "[*]" in it must not act as the title's modified marker.
+    QString name = day.player(player).Name;
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("Ergebnis-Eingabe für ") + name);
+
+    for (int game = 1; game <= 2; ++game) {
+        for (int frame = 1; frame <= 10; ++frame) {
+            for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+                QLineEdit* edit = throwField(game, frame, t);
+                edit->setFont(smallFont);
+                // Marks must stay readable in the narrow field, whatever the style's margins.
+                edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
+                edit->setTextMargins(0, 0, 0, 0);
+                edit->setContextMenuPolicy(Qt::NoContextMenu);
+                edit->installEventFilter(this);
+                connect(edit, &QLineEdit::textChanged, this, [this, edit] { PinwertChange(edit); });
+            }
+        }
+    }
+    connect(m_ui->ButtonUebernahme, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->ButtonNeueEingabe, &QPushButton::clicked, this, [this] { ButtonNeueEingabeClick(); });
+
+    clearWorkingState();
+    m_currentGame = 1;
+    m_entrySuppressed = false;
+    m_normalFieldWidth = m_ui->EditPinwert1011->width();
+    m_strikeFieldWidth = 2 * m_normalFieldWidth;
+    m_ui->EditPinwert1011->setFocus();
+}
+
+TFormPinEingabe::~TFormPinEingabe() = default;
+
+int TFormPinEingabe::pinTotal() const
+{
+    return m_counters[0].GamePins + m_counters[1].GamePins;
+}
+
+QString TFormPinEingabe::helpText()
+{
+    const QString blanks(14, Blank);
+    return QStringLiteral("Folgende Eingaben sind erlaubt:\r\r") + QStringLiteral("-") + blanks.left(14) +
+           QStringLiteral("für 0 Pins (Kugel bleibt auf der Bahn)\r") + QStringLiteral("1...9") +
+           blanks.left(8) + QStringLiteral("für 1 bis 9 Pins\r") + QStringLiteral("/") + blanks.left(13) +
+           QStringLiteral("für einen Spare (alle 10 im 2. Set)\r") + QStringLiteral("X oder *") +
+           blanks.left(2) + QStringLiteral("für einen Strike (alle 10 im 1. Set)\r") + QStringLiteral("F") +
+           blanks.left(13) + QStringLiteral("für ein Foul (z.B. übergetreten)");
+}
+
+void TFormPinEingabe::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        if (QScreen* s = screen())
+            move(s->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+    formActivate();
+}
+
+void TFormPinEingabe::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        formActivate();
+}
+
+void TFormPinEingabe::keyPressEvent(QKeyEvent* event)
+{
+    // Only the close box ends the dialog without taking the game over; a stray Escape
+    // must not throw away a game typed so far.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormPinEingabe::formActivate()
+{
+    m_ui->LabelSpielB->hide();
+    for (int frame = 1; frame <= 10; ++frame)
+        for (int t = 1; t <= throwsOfFrame(frame); ++t)
+            throwField(2, frame, t)->hide();
+}
+
+void TFormPinEingabe::clearWorkingState()
+{
+    m_pinValues.fill(0);
+    m_throwSheet.fill(ThrowFillByte);
+    m_counters = {};
+    m_ui->ButtonUebernahme->setEnabled(false);
+    m_ui->ButtonNeueEingabe->setEnabled(false);
+    const ScoreTexts texts = ResultTexts(m_counters[0], m_counters[1]);
+    m_ui->PanelSpielA->setText(texts.PinsA);
+    m_ui->PanelSpielB->setText(texts.PinsB);
+    m_ui->PanelBeideSpiele->setText(texts.PinsBoth);
+    m_ui->LabelAnzahlStrikes->setText(texts.Strikes);
+    m_ui->LabelAnzahlSpares->setText(texts.Spares);
+    m_ui->LabelAnzahlFouls->setText(texts.Fouls);
+}
+
+void TFormPinEingabe::ButtonNeueEingabeClick()
+{
+    m_entrySuppressed = true;
+    clearWorkingState();
+    m_currentGame = 1;
+    for (int frame = 1; frame <= 10; ++frame) {
+        for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+            QLineEdit* edit = throwField(m_currentGame, frame, t);
+            edit->resize(m_normalFieldWidth, edit->height());
+            edit->setText(QString(Blank));
+        }
+    }
+    m_currentGame = 1;
+    m_ui->EditPinwert1011->setFocus();
+    m_entrySuppressed = false;
+}
+
+QLineEdit* TFormPinEingabe::throwField(int game, int frame, int throwNo) const
+{
+    const QString name =
+        FieldPrefix + QString::number(game) + QString::number(1000 + 10 * frame + throwNo).right(3);
+    QLineEdit* edit = findChild<QLineEdit*>(name);
+    Q_ASSERT(edit);
+    return edit;
+}
+
+int TFormPinEingabe::frameOf(const QLineEdit* edit)
+{
+    return edit->objectName().mid(FieldPrefix.size() + 1, 2).toInt();
+}
+
+int TFormPinEingabe::throwOf(const QLineEdit* edit)
+{
+    return edit->objectName().mid(FieldPrefix.size() + 3, 1).toInt();
+}
+
+bool TFormPinEingabe::isThrowField(QObject* object) const
+{
+    return object->parent() == this && object->objectName().startsWith(FieldPrefix) &&
+           qobject_cast<QLineEdit*>(object);
+}
+
+QChar TFormPinEingabe::allowedMark(QChar typed, int frame, int throwNo) const
+{
+    const QChar c = typed.toUpper();
+    const int firstValue = m_pinValues[ThrowIndex(m_currentGame, frame, 1)];
+    if (c == QLatin1Char('0'))
+        return QLatin1Char('-');
+    if (c == QLatin1Char('-') || c == QLatin1Char('F'))
+        return c;
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
+        if (throwNo != 2)
+            return c;
+        const int sum = c.digitValue() + firstValue;
+        if (sum == 10)
+            return QLatin1Char('/');
+        if (sum > 10 && !(frame == 10 && firstValue == 10))
+            return Blank;
+        return c;
+    }
+    if (c == QLatin1Char('/'))
+        return throwNo == 2 ? c : Blank;
+    if (c == QLatin1Char('X')) {
+        if (throwNo == 1 || (frame == 10 && throwNo == 3))
+            return c;
+        if (frame == 10 && firstValue == 10)
+            return c;
+        return Blank;
+    }
+    return Blank;
+}
+
+void TFormPinEingabe::PinwertChange(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    // A deleted only character leaves the field empty; leaving it counts as "0".
+    if (text.isEmpty())
+        return;
+    const int frame = frameOf(edit);
+    const QString mark(allowedMark(text.at(0), frame, throwOf(edit)));
+    if (text != mark) {
+        edit->setText(mark);
+        // A replaced text puts the caret in front, so the next key replaces the mark.
+        edit->setCursorPosition(0);
+    }
+    if (frame < 10) {
+        edit->setFocus();
+        edit->setCursorPosition(0);
+    } else {
+        edit->setEnabled(true);
+        edit->setFocus();
+    }
+}
+
+void TFormPinEingabe::storeThrow(int frame, int throwNo, char mark)
+{
+    const int i = ThrowIndex(m_currentGame, frame, throwNo);
+    const int previous = throwNo > 1 ? m_pinValues[i - 1] : 0;
+    int value = 0;
+    if (mark == 'X')
+        value = throwNo == 1 ? 10 : 10 - previous;
+    else if (mark == '/' && throwNo > 1)
+        value = 10 - previous;
+    else if (mark >= '0' && mark <= '9')
+        value = mark - '0';
+    m_throwSheet[i] = std::uint8_t(mark);
+    m_pinValues[i] = std::uint8_t(value);
+}
+
+// A throw that a correction has made impossible must not keep scoring its old pins.
+void TFormPinEingabe::voidThrow(int frame, int throwNo)
+{
+    const int i = ThrowIndex(m_currentGame, frame, throwNo);
+    m_throwSheet[i] = ThrowFillByte;
+    m_pinValues[i] = 0;
+}
+
+// After a first throw is corrected, the throw after it may no longer fit (8 then 5):
+// it gets the mark the input rules would give it now, and the sheet follows the field.
+void TFormPinEingabe::recheckFollowingThrow(int frame, int throwNo)
+{
+    QLineEdit* edit = throwField(m_currentGame, frame, throwNo);
+    const QString text = edit->text();
+    if (KeepPrintable(text).isEmpty())
+        return;
+    const QChar mark = allowedMark(text.at(0), frame, throwNo);
+    if (mark == text.at(0))
+        return;
+    edit->setText(QString(mark));
+    if (mark == Blank)
+        voidThrow(frame, throwNo);
+    else
+        storeThrow(frame, throwNo, char(mark.toLatin1()));
+}
+
+void TFormPinEingabe::gameComplete()
+{
+    m_ui->ButtonUebernahme->setEnabled(true);
+    m_ui->ButtonNeueEingabe->setEnabled(true);
+}
+
+void TFormPinEingabe::PinwertExit(QLineEdit* edit)
+{
+    if (m_entrySuppressed)
+        return;
+    const int game = m_currentGame;
+    const int frame = frameOf(edit);
+    const int throwNo = throwOf(edit);
+
+    const QString text = edit->text();
+    char mark = '0';
+    if (!KeepPrintable(text).isEmpty()) {
+        const char first = text.at(0).toLatin1();
+        if (first != 0 && std::strchr("-0123456789/XF", first))
+            mark = first;
+    }
+    storeThrow(frame, throwNo, mark);
+
+    QWidget* next = nullptr;
+    edit->resize(frame < 10 && throwNo == 1 && mark == 'X' ? m_strikeFieldWidth : m_normalFieldWidth,
+                 edit->height());
+    if (frame < 10) {
+        if (throwNo == 1) {
+            QLineEdit* second = throwField(game, frame, 2);
+            if (mark == 'X') {
+                edit->raise();
+                second->setText(QString(Blank));
+                second->setEnabled(false);
+                voidThrow(frame, 2);
+                next = throwField(game, frame + 1, 1);
+            } else {
+                second->setEnabled(true);
+                recheckFollowingThrow(frame, 2);
+                next = second;
+            }
+        } else {
+            next = throwField(game, frame + 1, 1);
+            next->setEnabled(true);
+        }
+    } else if (throwNo == 1) {
+        next = throwField(game, 10, 2);
+        next->setEnabled(true);
+        recheckFollowingThrow(10, 2);
+    } else if (throwNo == 2) {
+        QLineEdit* third = throwField(game, 10, 3);
+        const bool firstWasStrike = m_throwSheet[ThrowIndex(game, 10, 1)] == 'X';
+        if (mark == '/' || mark == 'X' || firstWasStrike) {
+            third->setEnabled(true);
+            next = third;
+        } else {
+            third->setText(QString(Blank));
+            third->setEnabled(false);
+            voidThrow(10, 3);
+            gameComplete();
+            next = m_ui->ButtonUebernahme;
+        }
+    } else {
+        gameComplete();
+        next = m_ui->ButtonUebernahme;
+    }
+    next->setFocus();
+
+    scoreGame();
+}
+
+void TFormPinEingabe::scoreGame()
+{
+    m_counters[m_currentGame - 1] = ScoreGame(m_throwSheet, m_pinValues, m_currentGame);
+    const ScoreTexts texts = ResultTexts(m_counters[0], m_counters[1]);
+    m_ui->PanelSpielA->setText(texts.PinsA);
+    m_ui->PanelSpielB->setText(texts.PinsB);
+    m_ui->PanelBeideSpiele->setText(texts.PinsBoth);
+    m_ui->LabelAnzahlStrikes->setText(texts.Strikes);
+    m_ui->LabelAnzahlSpares->setText(texts.Spares);
+    m_ui->LabelAnzahlFouls->setText(texts.Fouls);
+}
+
+bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isThrowField(watched))
+        return QDialog::eventFilter(watched, event);
+    auto* edit = static_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The field's own keys win over any application shortcut.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_F1) {
+            ShowMessageWithBeep(0, helpText(), this);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn: {
+        // Entering a field by key or by the dialog selects its mark, so the next key replaces it;
+        // a click leaves the caret where it was put.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            edit->selectAll();
+        break;
+    }
+    case QEvent::FocusOut: {
+        // Another window or a popup taking the focus is no exit from the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_exitRunning)
+            break;
+        const QScopedValueRollback<bool> running(m_exitRunning, true);
+        PinwertExit(edit);
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent)
+{
+    PinEntryOutcome outcome;
+    if (player < 1 || player > PlayerCount)
+        return outcome;
+    auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent);
+    if (dialog->exec() == QDialog::Accepted) {
+        outcome.ResultCode = 1;
+        outcome.Pins = dialog->pinTotal();
+        outcome.Sheet = dialog->throwSheet();
+    }
+    return outcome;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "GameDay.h"
+#include "Scoring.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui
+{
+class TFormPinEingabe;
+}
+
+// Entry of one player's game, frame by frame, scored while it is typed.
+class TFormPinEingabe : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormPinEingabe(const GameDay& day, int player, QWidget* parent = nullptr);
+    ~TFormPinEingabe() override;
+
+    const ThrowSheetBytes& throwSheet() const { return m_throwSheet; }
+    // Pins of both games.
+    int pinTotal() const;
+
+    // The seven lines of the F1 help, separated by carriage returns.
+    static QString helpText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void formActivate();
+    void clearWorkingState();
+    void ButtonNeueEingabeClick();
+
+    void PinwertChange(QLineEdit* edit);
+    void PinwertExit(QLineEdit* edit);
+
+    QLineEdit* throwField(int game, int frame, int throwNo) const;
+    static int frameOf(const QLineEdit* edit);
+    static int throwOf(const QLineEdit* edit);
+    bool isThrowField(QObject* object) const;
+    QChar allowedMark(QChar typed, int frame, int throwNo) const;
+    void storeThrow(int frame, int throwNo, char mark);
+    void voidThrow(int frame, int throwNo);
+    void recheckFollowingThrow(int frame, int throwNo);
+    void gameComplete();
+    void scoreGame();
+
+    std::unique_ptr<Ui::TFormPinEingabe> m_ui;
+    int m_pinEntryPlayer;
+    int m_currentGame = 1;
+    int m_normalFieldWidth = 18;
+    int m_strikeFieldWidth = 36;
+    bool m_entrySuppressed = false;
+    // Focus moves made while a field is being left are not themselves exits.
+    bool m_exitRunning = false;
+
+    ThrowSheetBytes m_throwSheet{};
+    PinValueBytes m_pinValues{};
+    std::array<GameCounters, 2> m_counters{};
+};
+
+// Opens the modal dialog for player 1..16 (caption uses the player's name from the game day),
+// returns ResultCode 1 + pins + the 60-byte working sheet when accepted with "Übernehmen",
+// ResultCode 2 and 0 pins when closed by the close box (Sheet then unspecified).
+PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent = nullptr);

@@ -1,0 +1,484 @@
+#include "FormBowlingPinEingabe.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace
+{
+
+// Keys as an operator types them: '\t' Tab, '\n' Enter, '<' Shift+Tab, '#' Delete, '?' F1;
+// any other character is typed as it stands.
+void typeKeys(const QString& keys)
+{
+    for (const QChar key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget has the focus");
+        switch (key.unicode()) {
+        case '\t':
+            QTest::keyClick(target, Qt::Key_Tab);
+            break;
+        case '\n':
+            QTest::keyClick(target, Qt::Key_Return);
+            break;
+        case '<':
+            QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case '#':
+            QTest::keyClick(target, Qt::Key_Delete);
+            break;
+        case '?':
+            QTest::keyClick(target, Qt::Key_F1);
+            break;
+        default:
+            QTest::keyClick(target, char(key.toLatin1()));
+            break;
+        }
+    }
+}
+
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+QString field(int frame, int throwNo)
+{
+    return QStringLiteral("EditPinwert1") + QString::number(1000 + 10 * frame + throwNo).right(3);
+}
+
+QString frames(const QString& keysOfOneFrame, int count)
+{
+    return keysOfOneFrame.repeated(count);
+}
+
+// The example game: X, 7/, 9-, X, X, 8-, F9, X, 7/, XX9, typed as digits and marks.
+const QString ExampleGame = QStringLiteral("X\t7\t3\t9\t0\tX\tX\t8\t0\tF\t9\tX\t7\t3\tX\tX\t9\t");
+
+// Game A's 30 bytes as marks, '.' standing for the fill byte; game B all fill bytes.
+QByteArray filledSheet(const QByteArray& gameA)
+{
+    QByteArray sheet(ThrowSheetSize, char(ThrowFillByte));
+    for (int i = 0; i < gameA.size(); ++i)
+        if (gameA[i] != '.')
+            sheet[i] = gameA[i];
+    return sheet;
+}
+
+QByteArray bytes(const ThrowSheetBytes& sheet)
+{
+    return QByteArray(reinterpret_cast<const char*>(sheet.data()), qsizetype(sheet.size()));
+}
+
+} // namespace
+
+class TestPinEntry : public QObject
+{
+    Q_OBJECT
+
+private:
+    GameDay m_day;
+    QList<QPair<int, QString>> m_messages;
+
+    // Opens the dialog for player 3 through ShowPinEntryDialog and lets act drive it; the dialog
+    // is then closed by "Übernehmen" when accept is set and it is enabled, else by the close box.
+    PinEntryOutcome runDialog(const std::function<void(QDialog*)>& act, bool accept = false)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            ran = true;
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (QTest::qWaitForWindowActive(dialog))
+                act(dialog);
+            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("ButtonUebernahme"));
+            if (accept && button && button->isEnabled())
+                QTest::mouseClick(button, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, 3, nullptr);
+        [&] { QVERIFY(ran); }();
+        return outcome;
+    }
+
+    static QString text(QDialog* dialog, const QString& name)
+    {
+        if (auto* edit = dialog->findChild<QLineEdit*>(name))
+            return edit->text();
+        if (auto* label = dialog->findChild<QLabel*>(name))
+            return label->text();
+        return QStringLiteral("<missing %1>").arg(name);
+    }
+
+    static QString counts(QDialog* dialog)
+    {
+        return QStringList{text(dialog, "PanelSpielA"), text(dialog, "LabelAnzahlStrikes"),
+                           text(dialog, "LabelAnzahlSpares"), text(dialog, "LabelAnzahlFouls")}
+            .join(QLatin1Char('|'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_day.player(3).Name = QStringLiteral("Meier");
+        SetMessageHook([this](int kind, const QString& text) {
+            m_messages.append({kind, text});
+            return int(AnswerOk);
+        });
+    }
+
+    void cleanupTestCase() { SetMessageHook(nullptr); }
+
+    void init() { m_messages.clear(); }
+
+    void cleanup()
+    {
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+
+    void opensBlankWithOnlyGameA()
+    {
+        runDialog([](QDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("FormPinEingabe"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Ergebnis-Eingabe für Meier"));
+            QCOMPARE(focusName(), QStringLiteral("EditPinwert1011"));
+            QCOMPARE(counts(dialog), QStringLiteral("0|0 Strikes|0 Spares|0 Fouls"));
+            QCOMPARE(text(dialog, "PanelSpielB"), QStringLiteral("0"));
+            QCOMPARE(text(dialog, "PanelBeideSpiele"), QStringLiteral("0"));
+            QVERIFY(!dialog->findChild<QWidget*>("ButtonUebernahme")->isEnabled());
+            QVERIFY(!dialog->findChild<QWidget*>("ButtonNeueEingabe")->isEnabled());
+            QVERIFY(!dialog->findChild<QWidget*>("LabelSpielB")->isVisible());
+            QVERIFY(dialog->findChild<QWidget*>("PanelSpielB")->isVisible());
+            int fieldsA = 0;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                const bool gameA = edit->objectName().startsWith("EditPinwert1");
+                QCOMPARE(edit->isVisible(), gameA);
+                fieldsA += gameA;
+            }
+            QCOMPARE(fieldsA, 21);
+
+            QStringList expectedOrder;
+            for (const QString& game : {QStringLiteral("1"), QStringLiteral("2")})
+                for (int frame = 1; frame <= 10; ++frame)
+                    for (int t = 1; t <= (frame == 10 ? 3 : 2); ++t)
+                        expectedOrder << QStringLiteral("EditPinwert") + game +
+                                             QString::number(1000 + 10 * frame + t).right(3);
+            expectedOrder << "ButtonUebernahme"
+                          << "ButtonNeueEingabe";
+            QStringList tabOrder;
+            QWidget* w = dialog->findChild<QWidget*>(field(1, 1));
+            while (tabOrder.size() < expectedOrder.size()) {
+                if (w->focusPolicy() & Qt::TabFocus)
+                    tabOrder << w->objectName();
+                w = w->nextInFocusChain();
+            }
+            QCOMPARE(tabOrder, expectedOrder);
+        });
+    }
+
+    // Each row types a key sequence from the start of an empty game and looks at one field,
+    // the focus and the scores.
+    void inputRules_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("scores");
+
+        const QString nineStrikes = frames("X\t", 9);
+        const QString strikesScore = QStringLiteral("240|9 Strikes|0 Spares|0 Fouls");
+        QTest::newRow("0 shows -") << "0" << field(1, 1) << "-" << field(1, 1)
+                                   << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("- kept, left")
+            << "-\t" << field(1, 1) << "-" << field(1, 2) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("3 then 7 is a spare")
+            << "3\t7\t" << field(1, 2) << "/" << field(2, 1) << "10|0 Strikes|1 Spares|0 Fouls";
+        QTest::newRow("6 then 5 blanks")
+            << "6\t5" << field(1, 2) << " " << field(1, 2) << "6|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("blank left stores 0")
+            << "6\t5\t" << field(1, 2) << " " << field(2, 1) << "6|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("X in second throw")
+            << "5\tX" << field(1, 2) << " " << field(1, 2) << "5|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("/ in first throw")
+            << "/" << field(1, 1) << " " << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("/ in frame 10 first throw")
+            << nineStrikes + "/" << field(10, 1) << " " << field(10, 1) << strikesScore;
+        QTest::newRow("lower-case x")
+            << "x\t" << field(1, 1) << "X" << field(2, 1) << "10|1 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("lower-case f")
+            << "f\t" << field(1, 1) << "F" << field(1, 2) << "0|0 Strikes|0 Spares|1 Fouls";
+        QTest::newRow("* is no strike")
+            << "*" << field(1, 1) << " " << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("other letter")
+            << "a" << field(1, 1) << " " << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("7 then 2 in one field")
+            << "72" << field(1, 1) << "2" << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("blank then digit")
+            << "5\t6" << field(1, 2) << " " << field(1, 2) << "5|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("blank replaced by digit")
+            << "5\t64" << field(1, 2) << "4" << field(1, 2) << "5|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("deleted character stays empty")
+            << "5#" << field(1, 1) << "" << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("deleted character left as 0")
+            << "5#\t" << field(1, 1) << "" << field(1, 2) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("left without typing")
+            << "\t" << field(1, 1) << "" << field(1, 2) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("strike skips second throw")
+            << "X\t" << field(1, 2) << " " << field(2, 1) << "10|1 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("X then 7 scores the bonus")
+            << "X\t7\t" << field(2, 1) << "7" << field(2, 2) << "24|1 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("Enter moves like Tab")
+            << "4\n5\n"
+            << field(1, 2) << "5" << field(2, 1) << "9|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("Enter on empty field")
+            << "\n"
+            << field(1, 1) << "" << field(1, 2) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("Shift+Tab ends on next throw")
+            << "4\t5<" << field(1, 2) << "5" << field(2, 1) << "9|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("F1 keeps field and focus")
+            << "7?" << field(1, 1) << "7" << field(1, 1) << "0|0 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 X X opens throw 3") << nineStrikes + "X\tX\t" << field(10, 2) << "X"
+                                                    << field(10, 3) << "290|11 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 X 7 opens throw 3") << nineStrikes + "X\t7\t" << field(10, 2) << "7"
+                                                    << field(10, 3) << "284|10 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 X 8 keeps the digit") << nineStrikes + "X\t8" << field(10, 2) << "8"
+                                                      << field(10, 2) << "270|10 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 4 5 completes") << nineStrikes + "4\t5\t" << field(10, 3) << " "
+                                                << "ButtonUebernahme"
+                                                << "262|9 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 4 6 is a spare") << nineStrikes + "4\t6" << field(10, 2) << "/"
+                                                 << field(10, 2) << "252|9 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 spare opens throw 3") << nineStrikes + "4\t6\t" << field(10, 2) << "/"
+                                                      << field(10, 3) << "264|9 Strikes|1 Spares|0 Fouls";
+        QTest::newRow("frame 10 5 X blanks") << nineStrikes + "5\tX" << field(10, 2) << " " << field(10, 2)
+                                             << "255|9 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 5 8 blanks") << nineStrikes + "5\t8" << field(10, 2) << " " << field(10, 2)
+                                             << "255|9 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 X 7 5 accepted") << nineStrikes + "X\t7\t5\t" << field(10, 3) << "5"
+                                                 << "ButtonUebernahme"
+                                                 << "289|10 Strikes|0 Spares|0 Fouls";
+        QTest::newRow("frame 10 no spare on throw 3") << nineStrikes + "X\t7\t/" << field(10, 3) << " "
+                                                      << field(10, 3) << "284|10 Strikes|0 Spares|0 Fouls";
+    }
+
+    void inputRules()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, fieldText);
+        QFETCH(QString, focus);
+        QFETCH(QString, scores);
+        runDialog([&](QDialog* dialog) {
+            typeKeys(keys);
+            QCOMPARE(text(dialog, fieldName), fieldText);
+            QCOMPARE(focusName(), focus);
+            QCOMPARE(counts(dialog), scores);
+            QCOMPARE(text(dialog, "PanelBeideSpiele"), text(dialog, "PanelSpielA"));
+            QCOMPARE(text(dialog, "PanelSpielB"), QStringLiteral("0"));
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const bool helpAsked = keys.contains(QLatin1Char('?'));
+        QCOMPARE(m_messages.size(), helpAsked ? 1 : 0);
+        if (helpAsked) {
+            QCOMPARE(m_messages.first().first, 0);
+            QCOMPARE(m_messages.first().second, TFormPinEingabe::helpText());
+        }
+    }
+
+    void helpTextIsExact()
+    {
+        const QString expected = QStringLiteral("Folgende Eingaben sind erlaubt:\r"
+                                                "\r"
+                                                "-              für 0 Pins (Kugel bleibt auf der Bahn)\r"
+                                                "1...9        für 1 bis 9 Pins\r"
+                                                "/             für einen Spare (alle 10 im 2. Set)\r"
+                                                "X oder *  für einen Strike (alle 10 im 1. Set)\r"
+                                                "F             für ein Foul (z.B. übergetreten)");
+        QCOMPARE(TFormPinEingabe::helpText(), expected);
+    }
+
+    void exampleGameAccepted()
+    {
+        const PinEntryOutcome outcome = runDialog(
+            [](QDialog* dialog) {
+                typeKeys(ExampleGame);
+                QCOMPARE(focusName(), QStringLiteral("ButtonUebernahme"));
+                QCOMPARE(counts(dialog), QStringLiteral("180|6 Strikes|2 Spares|1 Fouls"));
+                QCOMPARE(text(dialog, "PanelBeideSpiele"), QStringLiteral("180"));
+                QVERIFY(dialog->findChild<QWidget*>("ButtonNeueEingabe")->isEnabled());
+                // A strike in frames 1..9 shows as one double-width field over its frame.
+                QCOMPARE(dialog->findChild<QWidget*>(field(1, 1))->width(), 36);
+                QVERIFY(!dialog->findChild<QWidget*>(field(1, 2))->isEnabled());
+                QCOMPARE(dialog->findChild<QWidget*>(field(2, 1))->width(), 18);
+                QCOMPARE(text(dialog, field(3, 2)), QStringLiteral("-"));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.Pins, 180);
+        //                                       1  2  3  4  5  6  7  8  9  10
+        QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("X..7/.9-.X..X..8-.F9.X..7/.XX9")));
+    }
+
+    void twelveStrikesAccepted()
+    {
+        const PinEntryOutcome outcome = runDialog(
+            [](QDialog* dialog) {
+                typeKeys(frames("X\t", 12));
+                QCOMPARE(counts(dialog), QStringLiteral("300|12 Strikes|0 Spares|0 Fouls"));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.Pins, 300);
+        QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("X..X..X..X..X..X..X..X..X..XXX")));
+    }
+
+    void enterOnUebernehmenAccepts()
+    {
+        const PinEntryOutcome outcome = runDialog([](QDialog*) { typeKeys(ExampleGame + "\n"); });
+        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.Pins, 180);
+    }
+
+    void untypedFieldsStoreZero()
+    {
+        // Twenty fields left empty: every throw stored as "0", not as the fill byte.
+        const PinEntryOutcome outcome = runDialog([](QDialog*) { typeKeys(frames("\t", 20)); }, true);
+        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.Pins, 0);
+        QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("00.00.00.00.00.00.00.00.00.00.")));
+    }
+
+    void closeBoxHandsNothingBack_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("untouched") << "";
+        QTest::newRow("half a game") << "X\t7\t3\t9\t";
+        QTest::newRow("complete game") << ExampleGame;
+    }
+
+    void closeBoxHandsNothingBack()
+    {
+        QFETCH(QString, keys);
+        const PinEntryOutcome outcome = runDialog([&](QDialog*) { typeKeys(keys); }, false);
+        QCOMPARE(outcome.ResultCode, 2);
+        QCOMPARE(outcome.Pins, 0);
+    }
+
+    void escapeKeepsTheDialogOpen()
+    {
+        bool stillOpen = false;
+        runDialog([&](QDialog* dialog) {
+            typeKeys("7");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            stillOpen = dialog->isVisible();
+            QCOMPARE(text(dialog, field(1, 1)), QStringLiteral("7"));
+        });
+        QVERIFY(stillOpen);
+    }
+
+    void neueEingabeClearsEverything()
+    {
+        const PinEntryOutcome outcome = runDialog(
+            [](QDialog* dialog) {
+                typeKeys(ExampleGame);
+                QTest::mouseClick(dialog->findChild<QPushButton*>("ButtonNeueEingabe"), Qt::LeftButton);
+                QCOMPARE(focusName(), QStringLiteral("EditPinwert1011"));
+                QCOMPARE(counts(dialog), QStringLiteral("0|0 Strikes|0 Spares|0 Fouls"));
+                QCOMPARE(text(dialog, "PanelBeideSpiele"), QStringLiteral("0"));
+                QVERIFY(!dialog->findChild<QWidget*>("ButtonUebernahme")->isEnabled());
+                QVERIFY(!dialog->findChild<QWidget*>("ButtonNeueEingabe")->isEnabled());
+                for (int frame = 1; frame <= 10; ++frame) {
+                    for (int t = 1; t <= (frame == 10 ? 3 : 2); ++t) {
+                        const auto* edit = dialog->findChild<QLineEdit*>(field(frame, t));
+                        QCOMPARE(edit->text(), QStringLiteral(" "));
+                        QCOMPARE(edit->width(), 18);
+                    }
+                }
+                // The new entry runs as the first did.
+                typeKeys(frames("X\t", 12));
+                QCOMPARE(counts(dialog), QStringLiteral("300|12 Strikes|0 Spares|0 Fouls"));
+            },
+            true);
+        QCOMPARE(outcome.Pins, 300);
+        QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("X..X..X..X..X..X..X..X..X..XXX")));
+    }
+
+    // After the game is complete the operator clicks back into a field and corrects it.
+    void corrections_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("clickField");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("scores");
+        QTest::addColumn<QByteArray>("sheet");
+
+        const QString open = QStringLiteral("5\t4\t") + frames("9\t0\t", 8) + "4\t5\t";
+        QTest::newRow("strike voids the second throw")
+            << open << field(1, 1) << "X\t" << field(2, 1) << "100|1 Strikes|0 Spares|0 Fouls"
+            << QByteArray("X..9-.9-.9-.9-.9-.9-.9-.9-.45.");
+        QTest::newRow("strike taken back opens the second throw")
+            << QStringLiteral("X\t") + frames("9\t0\t", 8) + "4\t5\t" << field(1, 1) << "3\t6\t"
+            << field(2, 1) << "90|0 Strikes|0 Spares|0 Fouls" << QByteArray("36.9-.9-.9-.9-.9-.9-.9-.9-.45.");
+        QTest::newRow("first throw too high for the second")
+            << open << field(1, 1) << "8\t\t" << field(2, 1) << "89|0 Strikes|0 Spares|0 Fouls"
+            << QByteArray("80.9-.9-.9-.9-.9-.9-.9-.9-.45.");
+        QTest::newRow("frame 10 closed voids throw 3")
+            << frames("9\t0\t", 9) + "X\t7\t5\t" << field(10, 1) << "2\t\t"
+            << "ButtonUebernahme"
+            << "90|0 Strikes|0 Spares|0 Fouls" << QByteArray("9-.9-.9-.9-.9-.9-.9-.9-.9-.27.");
+        QTest::newRow("frame 10 strike taken back blanks X")
+            << frames("9\t0\t", 9) + "X\tX\t5\t" << field(10, 1) << "4\t6\t3\t"
+            << "ButtonUebernahme"
+            << "94|0 Strikes|1 Spares|0 Fouls" << QByteArray("9-.9-.9-.9-.9-.9-.9-.9-.9-.4/3");
+    }
+
+    void corrections()
+    {
+        QFETCH(QString, game);
+        QFETCH(QString, clickField);
+        QFETCH(QString, keys);
+        QFETCH(QString, focus);
+        QFETCH(QString, scores);
+        QFETCH(QByteArray, sheet);
+        const PinEntryOutcome outcome = runDialog(
+            [&](QDialog* dialog) {
+                typeKeys(game);
+                QCOMPARE(focusName(), QStringLiteral("ButtonUebernahme"));
+                QTest::mouseClick(dialog->findChild<QWidget*>(clickField), Qt::LeftButton, {}, QPoint(2, 11));
+                QCOMPARE(focusName(), clickField);
+                typeKeys(keys);
+                QCOMPARE(focusName(), focus);
+                QCOMPARE(counts(dialog), scores);
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(bytes(outcome.Sheet), filledSheet(sheet));
+    }
+
+    void clickElsewhereEndsOnNextThrow()
+    {
+        runDialog([](QDialog* dialog) {
+            typeKeys("5");
+            QTest::mouseClick(dialog->findChild<QWidget*>(field(6, 1)), Qt::LeftButton, {}, QPoint(2, 11));
+            QCOMPARE(focusName(), field(1, 2));
+            QCOMPARE(counts(dialog), QStringLiteral("5|0 Strikes|0 Spares|0 Fouls"));
+        });
+    }
+};
+
+QTEST_MAIN(TestPinEntry)
+#include "tst_pinentry.moc"
