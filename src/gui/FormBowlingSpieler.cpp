@@ -1,0 +1,259 @@
+#include "FormBowlingSpieler.h"
+
+#include "GameDay.h"
+#include "MessageBox.h"
+#include "ui_FormBowlingSpieler.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int PlayersPerGrid = 8;
+constexpr int NameColumn = 1;
+constexpr int PaymentColumn = 2;
+
+const QString FullText = QStringLiteral("voller Beitrag");
+const QString HalfText = QStringLiteral("halber Beitrag");
+
+// The editor stops at the length a name can have in the game-day file.
+class NameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setMaxLength(NameCapacity);
+        return editor;
+    }
+};
+
+// Game-day files hold names in Windows-1252.
+bool fitsGameDayFile(const QString& name)
+{
+    QStringEncoder encoder("windows-1252");
+    QStringDecoder decoder("windows-1252");
+    if (!encoder.isValid() || !decoder.isValid())
+        return true;
+    const QByteArray bytes = encoder.encode(name);
+    const QString back = decoder.decode(bytes);
+    return !encoder.hasError() && back == name;
+}
+
+QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+} // namespace
+
+TFormSpielerDialog::TFormSpielerDialog(GameDay& day, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_ui(std::make_unique<Ui::TFormSpielerDialog>()), m_day(day)
+{
+    m_ui->setupUi(this);
+    FormCreate();
+    connect(m_ui->ButtonOKWert, &QPushButton::clicked, this, &TFormSpielerDialog::accept);
+    connect(m_ui->ButtonAbbruchWert, &QPushButton::clicked, this, &TFormSpielerDialog::reject);
+}
+
+TFormSpielerDialog::~TFormSpielerDialog() = default;
+
+QTableWidget* TFormSpielerDialog::gridOf(int player) const
+{
+    return player <= PlayersPerGrid ? m_ui->StringGrid1 : m_ui->StringGrid2;
+}
+
+int TFormSpielerDialog::rowOf(int player)
+{
+    return player <= PlayersPerGrid ? player : player - PlayersPerGrid;
+}
+
+void TFormSpielerDialog::FormCreate()
+{
+    const QFontMetrics fm(font());
+    const int pad = 12;
+    const int labelWidth = std::max(52, fm.horizontalAdvance(QStringLiteral("Spieler 16")) + pad);
+    const int nameWidth = std::max(96, fm.horizontalAdvance(QStringLiteral("Wolfgang Müller")) + pad);
+    const int paymentWidth = std::max(73, fm.horizontalAdvance(HalfText) + pad);
+    const int rowHeight = std::max(20, fm.height() + 6);
+
+    for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
+        grid->setWordWrap(false);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setMinimumSectionSize(1);
+        grid->verticalHeader()->setMinimumSectionSize(1);
+        grid->setColumnWidth(0, labelWidth);
+        grid->setColumnWidth(NameColumn, nameWidth);
+        grid->setColumnWidth(PaymentColumn, paymentWidth);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            grid->setRowHeight(r, rowHeight);
+        const int frame = 2 * grid->frameWidth();
+        grid->resize(labelWidth + nameWidth + paymentWidth + frame, grid->rowCount() * rowHeight + frame);
+        grid->setItemDelegateForColumn(NameColumn, new NameDelegate(grid));
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->viewport()->installEventFilter(this);
+        grid->installEventFilter(this);
+
+        const QBrush fixedBrush = grid->palette().brush(QPalette::Button);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QTableWidgetItem* item = cell(grid, r, c);
+                if (r == 0 || c == 0) {
+                    item->setBackground(fixedBrush);
+                    item->setFlags(Qt::ItemIsEnabled);
+                } else if (c == NameColumn) {
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+                } else {
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                }
+            }
+        }
+        cell(grid, 0, NameColumn)->setText(QStringLiteral("Name"));
+        cell(grid, 0, PaymentColumn)->setText(QStringLiteral("Bezahlung"));
+    }
+
+    for (int n = 1; n <= PlayerCount; ++n) {
+        QTableWidget* grid = gridOf(n);
+        const int row = rowOf(n);
+        const PlayerSlot& slot = m_day.player(n);
+        cell(grid, row, 0)->setText(DefaultPlayerName(n));
+        cell(grid, row, NameColumn)->setText(slot.Name);
+        cell(grid, row, PaymentColumn)->setText(PaymentClassText(slot.PaymentClass));
+    }
+
+    // Place the controls for the font in use; the classic sizes are the least.
+    QTableWidget* first = m_ui->StringGrid1;
+    QTableWidget* second = m_ui->StringGrid2;
+    m_ui->LabelWert->setGeometry(4, 4, first->width(), fm.height());
+    const int gridTop = std::max(20, 4 + fm.height() + 3);
+    first->move(4, gridTop);
+    second->move(first->geometry().right() + 1 + 8, gridTop);
+    const int buttonWidth =
+        std::max({76, m_ui->ButtonOKWert->sizeHint().width(), m_ui->ButtonAbbruchWert->sizeHint().width()});
+    const int buttonHeight = std::max(24, m_ui->ButtonOKWert->sizeHint().height());
+    const int buttonTop = first->geometry().bottom() + 1 + 11;
+    const int right = second->geometry().right() + 1;
+    m_ui->ButtonAbbruchWert->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_ui->ButtonOKWert->setGeometry(right - 2 * buttonWidth - 8, buttonTop, buttonWidth, buttonHeight);
+    setFixedSize(right + 4, buttonTop + buttonHeight + 5);
+
+    first->setCurrentCell(1, NameColumn);
+    first->setFocus();
+}
+
+void TFormSpielerDialog::togglePayment(QTableWidget* grid, int row)
+{
+    if (row < 1)
+        return;
+    QTableWidgetItem* item = cell(grid, row, PaymentColumn);
+    item->setText(item->text() == FullText ? HalfText : FullText);
+}
+
+bool TFormSpielerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
+        if (watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == PaymentColumn) {
+                togglePayment(grid, index.row());
+                grid->setCurrentCell(index.row(), index.column());
+                return true;
+            }
+        }
+        // From the keyboard: Space or Enter on a payment cell toggles it.
+        if (watched == grid && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const QModelIndex current = grid->currentIndex();
+            if (current.isValid() && current.column() == PaymentColumn &&
+                (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                togglePayment(grid, current.row());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormSpielerDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a name editor ends that name; it does not close the dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = QApplication::focusWidget();
+    if (enter && focus &&
+        (m_ui->StringGrid1->isAncestorOf(focus) || m_ui->StringGrid2->isAncestorOf(focus)) &&
+        qobject_cast<QLineEdit*>(focus)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormSpielerDialog::accept()
+{
+    // A name still in its editor counts: leaving the editor commits it.
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        editor->clearFocus();
+
+    struct Entry {
+        bool store;
+        QString name;
+        QString paymentClass;
+    };
+    std::array<Entry, PlayerCount> entries;
+    for (int n = 1; n <= PlayerCount; ++n) {
+        QTableWidget* grid = gridOf(n);
+        const int row = rowOf(n);
+        const QString name = cell(grid, row, NameColumn)->text();
+        const bool half = cell(grid, row, PaymentColumn)->text() == HalfText;
+        entries[n - 1] = {name != DefaultPlayerName(n), name.left(NameCapacity),
+                          half ? PaymentClassHalf : PaymentClassFull};
+        if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {
+            ShowMessageWithBeep(
+                0,
+                QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert "
+                               "werden können:\r\r%2\r\rBitte ändern Sie den Namen.")
+                    .arg(n)
+                    .arg(entries[n - 1].name),
+                this);
+            grid->setCurrentCell(row, NameColumn);
+            grid->setFocus();
+            return;
+        }
+    }
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const Entry& e = entries[n - 1];
+        if (!e.store)
+            continue;
+        m_day.player(n).Name = e.name;
+        m_day.player(n).PaymentClass = e.paymentClass;
+    }
+    QDialog::accept();
+}
+
+bool ShowPlayerNamesDialog(GameDay& day, QWidget* parent)
+{
+    TFormSpielerDialog dialog(day, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

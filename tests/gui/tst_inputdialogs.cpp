@@ -1,0 +1,313 @@
+#include "FormBowlingSpieler.h"
+#include "FormBowlingWerte.h"
+#include "GameDay.h"
+#include "MessageBox.h"
+#include "Money.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestInputDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_messages;
+
+    static void clickCell(QTableWidget* grid, int row, int column)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, column)).center());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        SetMessageHook([this](int, const QString& text) {
+            m_messages << text;
+            return int(AnswerOk);
+        });
+    }
+
+    void cleanup()
+    {
+        SetMessageHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left open");
+    }
+
+    void namesDialogShowsPlayersInTwoGrids()
+    {
+        GameDay day;
+        day.player(12).Name = QStringLiteral("Meier");
+        day.player(12).PaymentClass = PaymentClassHalf;
+        TFormSpielerDialog dialog(day);
+        auto* second = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+        QVERIFY(second);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Spielernamen eingeben"));
+        QCOMPARE(second->item(4, 0)->text(), QStringLiteral("Spieler 12"));
+        QCOMPARE(second->item(4, 1)->text(), QStringLiteral("Meier"));
+        QCOMPARE(second->item(4, 2)->text(), QStringLiteral("halber Beitrag"));
+        QCOMPARE(second->item(0, 1)->text(), QStringLiteral("Name"));
+        QCOMPARE(second->item(0, 2)->text(), QStringLiteral("Bezahlung"));
+    }
+
+    // What "OK" stores for player 3 after his name and payment cells were set.
+    void namesDialogStoresOnOk_data()
+    {
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("paymentClicks");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("paymentClass");
+
+        QTest::newRow("20 characters cut to 15") << "Spieler 3"
+                                                 << "Abcdefghijklmnopqrst" << 0 << "Abcdefghijklmno"
+                                                 << "1";
+        QTest::newRow("half payer") << "Spieler 3"
+                                    << "Meier" << 1 << "Meier"
+                                    << "2";
+        QTest::newRow("two clicks restore full") << "Spieler 3"
+                                                 << "Meier" << 2 << "Meier"
+                                                 << "1";
+        QTest::newRow("emptied name") << "Meier"
+                                      << "" << 1 << ""
+                                      << "2";
+        QTest::newRow("blanks kept") << "Spieler 3"
+                                     << "  Ute Klein " << 0 << "  Ute Klein "
+                                     << "1";
+        QTest::newRow("default name leaves slot unchanged") << "Spieler 3"
+                                                            << "Spieler 3" << 1 << "Spieler 3"
+                                                            << "1";
+        QTest::newRow("default name keeps an old name") << "Meier"
+                                                        << "Spieler 3" << 1 << "Meier"
+                                                        << "1";
+        QTest::newRow("markup stays text") << "Spieler 3"
+                                           << "<b>Bo</b>" << 0 << "<b>Bo</b>"
+                                           << "1";
+    }
+
+    void namesDialogStoresOnOk()
+    {
+        QFETCH(QString, oldName);
+        QFETCH(QString, typed);
+        QFETCH(int, paymentClicks);
+        GameDay day;
+        day.player(3).Name = oldName;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        grid->item(3, 1)->setText(typed);
+        for (int i = 0; i < paymentClicks; ++i)
+            clickCell(grid, 3, 2);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QTEST(day.player(3).Name, "name");
+        QTEST(day.player(3).PaymentClass, "paymentClass");
+        QCOMPARE(day.player(4).Name, QStringLiteral("Spieler 4"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void namesDialogTypingStopsAtFifteen()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        grid->setCurrentCell(2, 1);
+        grid->editItem(grid->item(2, 1));
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Wilhelmine Fischer"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid->item(2, 1)->text(), QStringLiteral("Wilhelmine Fisc"));
+        // Enter ends the name only; the dialog stays open.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(day.player(2).Name, QStringLiteral("Spieler 2"));
+    }
+
+    void namesDialogRefusesNameOutsideTheFileCharacters()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+        grid->item(2, 1)->setText(QStringLiteral("Łukasz"));
+        dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid1"))
+            ->item(1, 1)
+            ->setText(QStringLiteral("Jörg €"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(QStringLiteral("Spieler 10")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(day.player(1).Name, QStringLiteral("Spieler 1"));
+        QCOMPARE(day.player(10).Name, QStringLiteral("Spieler 10"));
+    }
+
+    void namesDialogCancelChangesNothing()
+    {
+        GameDay day;
+        bool accepted = true;
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+            grid->item(1, 1)->setText(QStringLiteral("Meier"));
+            clickCell(grid, 1, 2);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonAbbruchWert")),
+                              Qt::LeftButton);
+        });
+        accepted = ShowPlayerNamesDialog(day);
+        QVERIFY(!accepted);
+        QCOMPARE(day.player(1).Name, QStringLiteral("Spieler 1"));
+        QCOMPARE(day.player(1).PaymentClass, QStringLiteral("1"));
+    }
+
+    // Steps of the value change dialog: + up, - down.
+    void valueDialogSteps_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("stored");
+
+        QTest::newRow("strikes three up") << 2 << qint64(5) << "+++"
+                                          << "   0,11 EUR" << qint64(11);
+        QTest::newRow("fouls fifty down stop at 0,02")
+            << 3 << qint64(10) << QString(50, '-') << "   0,02 EUR" << qint64(2);
+        QTest::newRow("0,49 up stops at 0,50") << 1 << qint64(49) << "++"
+                                               << "   0,50 EUR" << qint64(50);
+        QTest::newRow("1,00 down") << 1 << qint64(100) << "-"
+                                   << "   0,98 EUR" << qint64(98);
+        QTest::newRow("1,00 up") << 1 << qint64(100) << "+"
+                                 << "   0,50 EUR" << qint64(50);
+        QTest::newRow("1,00 unchanged") << 1 << qint64(100) << ""
+                                        << "   1,00 EUR" << qint64(100);
+        QTest::newRow("fee from 0 up") << 5 << qint64(0) << "+"
+                                       << "   0,02 EUR" << qint64(2);
+        QTest::newRow("fee from 0 down") << 5 << qint64(0) << "-"
+                                         << "   0,02 EUR" << qint64(2);
+    }
+
+    void valueDialogSteps()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, start);
+        QFETCH(QString, steps);
+        GameDay day;
+        Cents* rates[] = {nullptr, &day.Tariffs.PinRate,     &day.Tariffs.StrikeRate, &day.Tariffs.FoulRate,
+                          nullptr, &day.Tariffs.ViolationFee};
+        *rates[kind] = start;
+
+        TFormWerteDialog dialog(day, kind);
+        dialog.show();
+        auto* up = dialog.findChild<QToolButton*>(QStringLiteral("SpinButtonWerteUp"));
+        auto* down = dialog.findChild<QToolButton*>(QStringLiteral("SpinButtonWerteDown"));
+        for (QChar step : steps)
+            QTest::mouseClick(step == QLatin1Char('+') ? up : down, Qt::LeftButton);
+        QTEST(dialog.findChild<QLineEdit*>(QStringLiteral("EditWert"))->text(), "shown");
+        QCOMPARE(*rates[kind], start);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+        QTEST(*rates[kind], "stored");
+    }
+
+    void valueDialogCaptionAndKeys()
+    {
+        GameDay day;
+        TFormWerteDialog dialog(day, 2);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Wertänderung:  STRIKES"));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditWert"));
+        QVERIFY(edit->isReadOnly());
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->text(), QStringLiteral("   0,07 EUR"));
+    }
+
+    void valueDialogWithoutRate_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NAME") << 0 << "0";
+        QTest::newRow("BETRAG") << 4 << "   0,02 EUR";
+    }
+
+    void valueDialogWithoutRate()
+    {
+        QFETCH(int, kind);
+        GameDay day;
+        const TariffSet before = day.Tariffs;
+        TFormWerteDialog dialog(day, kind);
+        dialog.show();
+        QTEST(dialog.findChild<QLineEdit*>(QStringLiteral("EditWert"))->text(), "shown");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+        QCOMPARE(day.Tariffs.PinRate, before.PinRate);
+        QCOMPARE(day.Tariffs.StrikeRate, before.StrikeRate);
+        QCOMPARE(day.Tariffs.FoulRate, before.FoulRate);
+        QCOMPARE(day.Tariffs.ViolationFee, before.ViolationFee);
+    }
+
+    void valueDialogCancelKeepsRate_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Abbruch") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void valueDialogCancelKeepsRate()
+    {
+        QFETCH(bool, escape);
+        GameDay day;
+        QTimer::singleShot(0, [escape] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (int i = 0; i < 3; ++i)
+                QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("SpinButtonWerteUp")),
+                                  Qt::LeftButton);
+            if (escape)
+                QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("EditWert")), Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonAbbruchWert")),
+                                  Qt::LeftButton);
+        });
+        QCOMPARE(ShowValueChangeDialog(day, 1), Cents(0));
+        QCOMPARE(day.Tariffs.PinRate, Cents(2));
+    }
+
+    void valueDialogReturnsValueOnOk()
+    {
+        GameDay day;
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("SpinButtonWerteDown")),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOKWert")),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(ShowValueChangeDialog(day, 3), Cents(8));
+        QCOMPARE(day.Tariffs.FoulRate, Cents(8));
+    }
+};
+
+QTEST_MAIN(TestInputDialogs)
+#include "tst_inputdialogs.moc"
