@@ -95,7 +95,6 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
                 // Marks must stay readable in the narrow field, whatever the style's margins.
                 edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
                 edit->setTextMargins(0, 0, 0, 0);
-                edit->setContextMenuPolicy(Qt::NoContextMenu);
                 edit->installEventFilter(this);
                 connect(edit, &QLineEdit::textChanged, this, [this, edit] { PinwertChange(edit); });
             }
@@ -121,13 +120,17 @@ int TFormPinEingabe::pinTotal() const
 
 QString TFormPinEingabe::helpText()
 {
-    const QString blanks(14, Blank);
-    return QStringLiteral("Folgende Eingaben sind erlaubt:\r\r") + QStringLiteral("-") + blanks.left(14) +
-           QStringLiteral("für 0 Pins (Kugel bleibt auf der Bahn)\r") + QStringLiteral("1...9") +
-           blanks.left(8) + QStringLiteral("für 1 bis 9 Pins\r") + QStringLiteral("/") + blanks.left(13) +
-           QStringLiteral("für einen Spare (alle 10 im 2. Set)\r") + QStringLiteral("X oder *") +
-           blanks.left(2) + QStringLiteral("für einen Strike (alle 10 im 1. Set)\r") + QStringLiteral("F") +
-           blanks.left(13) + QStringLiteral("für ein Foul (z.B. übergetreten)");
+    const auto line = [](const char* mark, int blanks, const char* meaning) {
+        return QString::fromUtf8(mark) + QString(blanks, Blank) + QString::fromUtf8(meaning);
+    };
+    return QStringList{QStringLiteral("Folgende Eingaben sind erlaubt:"),
+                       QString(),
+                       line("-", 14, "für 0 Pins (Kugel bleibt auf der Bahn)"),
+                       line("1...9", 8, "für 1 bis 9 Pins"),
+                       line("/", 13, "für einen Spare (alle 10 im 2. Set)"),
+                       line("X oder *", 2, "für einen Strike (alle 10 im 1. Set)"),
+                       line("F", 13, "für ein Foul (z.B. übergetreten)")}
+        .join(QLatin1Char('\r'));
 }
 
 void TFormPinEingabe::showEvent(QShowEvent* event)
