@@ -1,0 +1,150 @@
+#include "FormBowlingIntro.h"
+#include "ui_FormBowlingIntro.h"
+
+#include "VersionInfo.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+// The resources live in a static library: nothing would pull them in by itself.
+static void initIntroResources()
+{
+    Q_INIT_RESOURCE(intro);
+}
+
+TFormIntro::TFormIntro(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::TFormIntro>()),
+      m_videoSource(DefaultVideoSource())
+{
+    initIntroResources();
+    m_ui->setupUi(this);
+    FormCreate();
+}
+
+TFormIntro::~TFormIntro()
+{
+    releasePlayer();
+}
+
+void TFormIntro::releasePlayer()
+{
+    if (!m_player)
+        return;
+    // The player reads from m_videoFile: it goes first, having let go of its source.
+    m_player->stop();
+    m_player->setSource(QUrl());
+    delete m_player;
+    m_player = nullptr;
+}
+
+QString TFormIntro::DefaultVideoSource()
+{
+    initIntroResources();
+    return QStringLiteral(":/intro/kegloria-intro.avi");
+}
+
+void TFormIntro::FormCreate()
+{
+    setFixedSize(327, 360);
+
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setBold(true);
+    titleFont.setPixelSize(21);
+    m_ui->LabelIntroProgrammName->setFont(titleFont);
+    m_ui->LabelIntroProgrammName->setText(QApplication::applicationDisplayName());
+    m_ui->LabelIntroVersion->setText(VersionCaptionText());
+
+    m_videoWidget = new QVideoWidget(m_ui->PanelVideoWand);
+    m_videoWidget->setObjectName(QStringLiteral("VideoIntro"));
+    auto* layout = new QVBoxLayout(m_ui->PanelVideoWand);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_videoWidget);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormIntro::SetVideoSource(const QString& path)
+{
+    m_videoSource = path.isEmpty() ? DefaultVideoSource() : path;
+}
+
+void TFormIntro::SetMaximumPlayMilliseconds(int milliseconds)
+{
+    m_maximumPlayMilliseconds = milliseconds;
+}
+
+bool TFormIntro::PlayIntroVideo()
+{
+    // Played from memory through a device: nothing is extracted to disk.
+    releasePlayer();
+    m_videoFile = std::make_unique<QFile>(m_videoSource);
+    if (!m_videoFile->open(QIODevice::ReadOnly))
+        return false;
+
+    m_player = new QMediaPlayer(this);
+    m_player->setObjectName(QStringLiteral("MediaPlayerVideo"));
+    // Without a sound device the video still plays, silently.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        m_player->setAudioOutput(new QAudioOutput(m_player));
+    m_player->setVideoOutput(m_videoWidget);
+
+    QEventLoop loop;
+    bool ended = false;
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            ended = true;
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            loop.quit();
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_maximumPlayMilliseconds, &loop, &QEventLoop::quit);
+
+    m_player->setSourceDevice(m_videoFile.get(), QUrl(QStringLiteral("qrc") + m_videoSource));
+    m_player->play();
+    // A failure reported at once would be lost to a loop that is not running yet.
+    if (m_player->error() == QMediaPlayer::NoError && m_player->mediaStatus() != QMediaPlayer::InvalidMedia) {
+        m_waiting = &loop;
+        loop.exec();
+        m_waiting = nullptr;
+    }
+    // Paused rather than stopped: the last picture stays while the intro is still shown.
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    return ended;
+}
+
+void TFormIntro::stopWaiting()
+{
+    if (m_waiting)
+        m_waiting->quit();
+}
+
+void TFormIntro::keyPressEvent(QKeyEvent* event)
+{
+    stopWaiting();
+    event->accept();
+}
+
+void TFormIntro::mousePressEvent(QMouseEvent* event)
+{
+    stopWaiting();
+    event->accept();
+}
+
+void TFormIntro::closeEvent(QCloseEvent* event)
+{
+    stopWaiting();
+    QWidget::closeEvent(event);
+}

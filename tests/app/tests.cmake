@@ -1,0 +1,18 @@
+# Start-up tests: the intro form in process, and the real program started as a process
+# (single instance, development mode, an installed copy).
+set(app_test_env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
+
+add_executable(tst_formintro ${CMAKE_CURRENT_LIST_DIR}/tst_formintro.cpp)
+target_link_libraries(tst_formintro PRIVATE kegloria_gui Qt6::Test)
+add_test(NAME tst_formintro COMMAND tst_formintro)
+set_tests_properties(tst_formintro PROPERTIES ENVIRONMENT "${app_test_env}" TIMEOUT 120)
+
+add_executable(tst_startup ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp)
+target_link_libraries(tst_startup PRIVATE Qt6::Core Qt6::Test)
+target_compile_definitions(tst_startup PRIVATE
+  KEGLORIA_BINARY="$<TARGET_FILE:kegloria>"
+  KEGLORIA_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  KEGLORIA_CMAKE_COMMAND="${CMAKE_COMMAND}")
+add_dependencies(tst_startup kegloria)
+add_test(NAME tst_startup COMMAND tst_startup)
+set_tests_properties(tst_startup PROPERTIES ENVIRONMENT "${app_test_env}" TIMEOUT 180)

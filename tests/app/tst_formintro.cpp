@@ -1,0 +1,176 @@
+#include "FormBowlingIntro.h"
+#include "VersionInfo.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <QtTest>
+
+class TestFormIntro : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void showsTitleVersionAndVideoPanel();
+    void unplayableVideoEndsTheIntroAtOnce_data();
+    void unplayableVideoEndsTheIntroAtOnce();
+    void keyOrClickSkipsTheIntro_data();
+    void keyOrClickSkipsTheIntro();
+    void playingStopsAtTheLimit();
+    void builtInVideoPlaysToItsEnd();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFormIntro::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Kegloria"));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestFormIntro::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestFormIntro::showsTitleVersionAndVideoPanel()
+{
+    TFormIntro intro;
+    QCOMPARE(intro.objectName(), QStringLiteral("FormIntro"));
+    QCOMPARE(intro.windowTitle(), QStringLiteral("Intro"));
+    QVERIFY(intro.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(intro.size(), QSize(327, 360));
+    QCOMPARE(intro.minimumSize(), intro.maximumSize());
+
+    auto* title = intro.findChild<QLabel*>(QStringLiteral("LabelIntroProgrammName"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Kegloria"));
+    QCOMPARE(title->geometry(), QRect(4, 4, 264, 24));
+    QVERIFY(title->font().bold());
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+
+    auto* version = intro.findChild<QLabel*>(QStringLiteral("LabelIntroVersion"));
+    QVERIFY(version);
+    QCOMPARE(version->text(), VersionCaptionText());
+    QCOMPARE(version->pos(), QPoint(4, 304));
+    QVERIFY(version->width() >= version->sizeHint().width());
+
+    auto* panel = intro.findChild<QFrame*>(QStringLiteral("PanelVideoWand"));
+    QVERIFY(panel);
+    QCOMPARE(panel->geometry(), QRect(4, 32, 320, 240));
+    QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+    auto* video = panel->findChild<QVideoWidget*>();
+    QVERIFY(video);
+
+    intro.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&intro));
+    QCOMPARE(video->geometry(), panel->contentsRect());
+}
+
+void TestFormIntro::unplayableVideoEndsTheIntroAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty name: no file at all
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QByteArray noise(60000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("not a video") << noise << true;
+    QTest::newRow("cut off after the header") << QByteArray("RIFF\x10\x00\x00\x00"
+                                                            "AVI LIST",
+                                                            16)
+                                              << true;
+}
+
+void TestFormIntro::unplayableVideoEndsTheIntroAtOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString path = m_dir.filePath(QStringLiteral("bad-%1.avi").arg(QTest::currentDataTag()));
+    if (exists) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    TFormIntro intro;
+    intro.SetVideoSource(path);
+    intro.show();
+    // The limit stays far above anything a failure may take; reaching it would fail below.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!intro.PlayIntroVideo());
+    QVERIFY2(clock.elapsed() < TFormIntro::MaximumPlayMilliseconds,
+             "the failure went unnoticed until the limit");
+}
+
+void TestFormIntro::keyOrClickSkipsTheIntro_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("click") << false;
+}
+
+void TestFormIntro::keyOrClickSkipsTheIntro()
+{
+    QFETCH(bool, byKey);
+    TFormIntro intro;
+    intro.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&intro));
+    bool skipped = false;
+    QTimer::singleShot(300, &intro, [&] {
+        skipped = true;
+        if (byKey)
+            QTest::keyClick(&intro, Qt::Key_Escape);
+        else
+            QTest::mouseClick(&intro, Qt::LeftButton, {}, QPoint(100, 320));
+    });
+    QVERIFY(!intro.PlayIntroVideo());
+    QVERIFY(skipped); // events were handled while the video played
+    auto* player = intro.findChild<QMediaPlayer*>(QStringLiteral("MediaPlayerVideo"));
+    QVERIFY(player);
+    QVERIFY(player->playbackState() != QMediaPlayer::PlayingState);
+}
+
+void TestFormIntro::playingStopsAtTheLimit()
+{
+    TFormIntro intro;
+    intro.SetMaximumPlayMilliseconds(400);
+    intro.show();
+    QVERIFY(!intro.PlayIntroVideo());
+    auto* player = intro.findChild<QMediaPlayer*>(QStringLiteral("MediaPlayerVideo"));
+    QVERIFY(player);
+    QVERIFY(player->playbackState() != QMediaPlayer::PlayingState);
+}
+
+void TestFormIntro::builtInVideoPlaysToItsEnd()
+{
+    TFormIntro intro;
+    intro.show();
+    auto* video = intro.findChild<QVideoWidget*>();
+    QVERIFY(video);
+    int frames = 0;
+    QSize frameSize;
+    connect(video->videoSink(), &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame& frame) {
+        if (frame.isValid()) {
+            ++frames;
+            frameSize = frame.size();
+        }
+    });
+    QVERIFY(intro.PlayIntroVideo());
+    QCOMPARE(frameSize, QSize(320, 240));
+    // 150 frames; a busy machine may drop some, but not most.
+    QVERIFY2(frames > 50, qPrintable(QString::number(frames)));
+}
+
+QTEST_MAIN(TestFormIntro)
+#include "tst_formintro.moc"
