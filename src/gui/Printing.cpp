@@ -307,17 +307,8 @@ void PrintRules(QWidget* dialog)
     const QStringList lines = memoLines(dialog->findChild<QPlainTextEdit*>(QStringLiteral("MemoRegeln")));
     const QString title = dialog->windowTitle();
 
-    const auto output =
-        PrintOutput::open(dialog, QStringLiteral("die Bowling-Regeln"), QStringLiteral("Bowling-Regeln.pdf"));
-    if (!output)
-        return;
-    bool printed;
-    {
-        WaitCursor wait;
-        printed = PrintRulesTo(*output->device(), title, lines) && output->finish();
-    }
-    if (!printed)
-        reportFailure(dialog, *output, QStringLiteral("Die Bowling-Regeln"));
+    PrintDocument(dialog, QStringLiteral("die Bowling-Regeln"), QStringLiteral("Bowling-Regeln.pdf"),
+                  [&](QPagedPaintDevice& device) { return PrintRulesTo(device, title, lines); });
 }
 
 bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
@@ -353,18 +344,27 @@ bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
 void PrintResults(QWidget* window, const QDate& date)
 {
     const QDate day = date.isValid() ? date : QDate::currentDate();
-    const auto output = PrintOutput::open(
-        window, QStringLiteral("die Spielergebnisse"),
-        QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(day.toString(QStringLiteral("yyyyMMdd"))));
+    PrintDocument(window, QStringLiteral("die Spielergebnisse"),
+                  QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(day.toString(QStringLiteral("yyyyMMdd"))),
+                  [window](QPagedPaintDevice& device) { return PrintWindowImageTo(device, window); });
+}
+
+void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
+                   const std::function<bool(QPagedPaintDevice&)>& draw)
+{
+    const auto output = PrintOutput::open(parent, what, pdfName);
     if (!output)
         return;
     bool printed;
     {
         WaitCursor wait;
-        printed = PrintWindowImageTo(*output->device(), window) && output->finish();
+        printed = draw(*output->device()) && output->finish();
     }
-    if (!printed)
-        reportFailure(window, *output, QStringLiteral("Die Spielergebnisse"));
+    if (!printed) {
+        QString subject = what;
+        subject.replace(0, 1, subject.at(0).toUpper());
+        reportFailure(parent, *output, subject);
+    }
 }
 
 void SetPrinterLookupForTesting(PrinterLookup lookup)

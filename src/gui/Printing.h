@@ -34,6 +34,11 @@ bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window);
 // installed; without one, today.
 void PrintResults(QWidget* window, const QDate& date = QDate());
 
+// Prints on the default printer, or, when there is none, offers a PDF file named like
+// `pdfName` in the data folder. `what` names the printout in messages ("die Spielergebnisse").
+void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
+                   const std::function<bool(QPagedPaintDevice&)>& draw);
+
 // Tests replace the default printer lookup, so that no real printer is ever used.
 using PrinterLookup = std::function<QPrinterInfo()>;
 void SetPrinterLookupForTesting(PrinterLookup lookup);

@@ -1,0 +1,186 @@
+#include "Season.h"
+
+#include "GameDayFile.h"
+#include "TextProcedures.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <set>
+
+namespace
+{
+
+// Game-day files in name order, whatever the letter case of the name.
+QStringList gameDayFiles(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^bowling_\\d{8}\\.bwl$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : entries)
+        if (pattern.match(name).hasMatch())
+            names.append(name);
+    return names;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString tenthsText(int tenths)
+{
+    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString line(const QStringList& fields)
+{
+    return fields.join(QLatin1Char(';')) + QLatin1Char('\n');
+}
+
+// An unused slot: still named "Spieler n", taking part, nothing counted.
+bool isUnusedSlot(const GameDay& day, int n)
+{
+    const PlayerSlot& p = day.player(n);
+    return TrimBlanks(p.Name).isEmpty() ||
+           (p.Name == DefaultPlayerName(n) && p.Participation == 1 && ResultSum(day, n) == 0);
+}
+
+} // namespace
+
+int SeasonPlayer::AveragePinsTenths() const
+{
+    if (Present == 0)
+        return 0;
+    return int((20LL * Pins + Present) / (2LL * Present));
+}
+
+std::vector<int> SeasonYears(const QString& folder)
+{
+    std::set<int> years;
+    for (const QString& name : gameDayFiles(folder)) {
+        const QDate date = DateFromGameDayFileName(name);
+        if (date.isValid())
+            years.insert(date.year());
+    }
+    return {years.begin(), years.end()};
+}
+
+void AddGameDayToSeason(Season& season, const QDate& date, const QString& fileName, GameDay day)
+{
+    const CashBoxResult result = ComputeCashBox(day);
+    for (int n = 1; n <= PlayerCount; ++n) {
+        if (isUnusedSlot(day, n))
+            continue;
+        const PlayerSlot& p = day.player(n);
+        const QString name = TrimBlanks(p.Name);
+        auto it = std::find_if(season.Players.begin(), season.Players.end(),
+                               [&](const SeasonPlayer& s) { return s.Name == name; });
+        if (it == season.Players.end()) {
+            season.Players.push_back(SeasonPlayer{name});
+            it = season.Players.end() - 1;
+        }
+        switch (result.States[n - 1]) {
+        case ParticipationStateKind::Present:
+            ++it->Present;
+            it->Pins += p.Pins;
+            it->Strikes += p.StrikesOfOthers;
+            it->Fouls += p.Fouls;
+            break;
+        case ParticipationStateKind::ExcusedAbsence:
+            ++it->Excused;
+            break;
+        case ParticipationStateKind::UnexcusedAbsence:
+            ++it->Unexcused;
+            break;
+        }
+        it->Paid += result.AmountDue[n - 1];
+    }
+    season.Days.push_back(SeasonDay{date, fileName, result.CashTotal});
+    season.Total += result.CashTotal;
+}
+
+Season LoadSeason(const QString& folder, int year, RuleVariant variant)
+{
+    Season season;
+    season.Year = year;
+    const QDir dir(folder);
+    for (const QString& name : gameDayFiles(folder)) {
+        const QDate date = DateFromGameDayFileName(name);
+        if (!date.isValid() || date.year() != year)
+            continue;
+        const GameDayReadResult read = ReadGameDayFile(dir.filePath(name));
+        if (read.Outcome == GameDayReadResult::OpenFailed) {
+            season.Problems.push_back(
+                {name, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode)});
+            continue;
+        }
+        if (read.Outcome != GameDayReadResult::Accepted) {
+            season.Problems.push_back({name, QStringLiteral("Datendatei nicht korrekt !")});
+            continue;
+        }
+        GameDay day;
+        day.Variant = variant;
+        ApplyVariantDefaults(day, variant);
+        ApplyGameDayFileContent(day, read.Content);
+        AddGameDayToSeason(season, date, name, day);
+    }
+    return season;
+}
+
+QString CsvMoney(Cents cents)
+{
+    const Cents magnitude = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2,%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString SeasonCsv(const Season& season)
+{
+    QString csv = line({QStringLiteral("Spieler"), QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
+                        QStringLiteral("Unentschuldigt"), QStringLiteral("Pins"), QStringLiteral("Schnitt"),
+                        QStringLiteral("Strikes"), QStringLiteral("Fouls"), QStringLiteral("Bezahlt"),
+                        QStringLiteral("Hinweis")});
+    for (const SeasonPlayer& p : season.Players)
+        csv += line({csvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
+                     QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
+                     QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
+                     p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
+    csv += QLatin1Char('\n');
+    csv += line({QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
+    for (const SeasonDay& d : season.Days)
+        csv += line({d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal)});
+    csv += line({QStringLiteral("Gesamt"), CsvMoney(season.Total)});
+    return csv;
+}
+
+QString GameDayCsv(GameDay day)
+{
+    const CashBoxResult r = ComputeCashBox(day);
+    QString csv = line({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Beitrag"),
+                        QStringLiteral("Teilnahme"), QStringLiteral("Pins"), QStringLiteral("Strikes"),
+                        QStringLiteral("Fouls"), QStringLiteral("Pins EUR"), QStringLiteral("Strikes EUR"),
+                        QStringLiteral("Fouls EUR"), QStringLiteral("Betrag EUR")});
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& p = day.player(n);
+        csv += line({QString::number(n), csvField(p.Name), PaymentClassText(p.PaymentClass),
+                     ParticipationStateText(r.States[n - 1]), QString::number(p.Pins),
+                     QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
+                     CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),
+                     CsvMoney(r.FoulMoney[n - 1]), CsvMoney(r.AmountDue[n - 1])});
+    }
+    csv += QLatin1Char('\n');
+    csv += line({QStringLiteral("Durchschnitt"), TrimBlanks(r.AveragePinsText),
+                 TrimBlanks(r.AverageStrikesText), TrimBlanks(r.AverageFoulsText)});
+    csv += line({QStringLiteral("Betrag bei Nichtteilnahme"), CsvMoney(r.AbsentAmount)});
+    csv += line({QStringLiteral("Kassenstand"), CsvMoney(r.CashTotal)});
+    return csv;
+}

@@ -1,0 +1,99 @@
+#include "FormSpielAnsicht.h"
+
+#include "GameDay.h"
+#include "MessageBox.h"
+#include "Scoring.h"
+#include "ui_FormSpielAnsicht.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+namespace
+{
+
+bool isThrow(std::uint8_t mark)
+{
+    return mark != 0 && mark != ThrowFillByte;
+}
+
+QString markText(std::uint8_t mark)
+{
+    return isThrow(mark) ? QString(QChar(QLatin1Char(char(mark)))) : QString();
+}
+
+} // namespace
+
+TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSpielAnsicht>())
+{
+    m_ui->setupUi(this);
+    m_ui->ButtonBoxSpielAnsicht->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
+    const PlayerSlot& slot = day.player(player);
+    setWindowTitle(QStringLiteral("Gespeichertes Spiel von ") + slot.Name);
+    m_ui->LabelSpielAnsicht->setText(QStringLiteral("Spiel A von ") + slot.Name);
+
+    const ThrowSheetBytes& sheet = slot.ThrowSheet;
+    const PinValueBytes values = PinValuesFromSheet(sheet);
+    const auto totals = FrameTotals(sheet, values, 1);
+    const GameCounters counters = ScoreGame(sheet, values, 1);
+
+    int lastFrame = 0;
+    for (int f = 1; f <= 10; ++f)
+        for (int t = 1; t <= (f == 10 ? 3 : 2); ++t)
+            if (isThrow(sheet[ThrowIndex(1, f, t)]))
+                lastFrame = f;
+
+    QTableWidget* table = m_ui->TableSpielA;
+    table->setColumnCount(10);
+    table->setRowCount(2);
+    table->setVerticalHeaderLabels({QStringLiteral("Würfe"), QStringLiteral("Summe")});
+    for (int f = 1; f <= 10; ++f) {
+        table->setHorizontalHeaderItem(f - 1, new QTableWidgetItem(QString::number(f)));
+        QStringList marks;
+        const std::uint8_t first = sheet[ThrowIndex(1, f, 1)];
+        marks << markText(first);
+        // A strike in frames 1 to 9 closes the frame.
+        if (f == 10 || first != 'X')
+            marks << markText(sheet[ThrowIndex(1, f, 2)]);
+        if (f == 10)
+            marks << markText(sheet[ThrowIndex(1, f, 3)]);
+        auto* throws = new QTableWidgetItem(marks.join(QLatin1Char(' ')).trimmed());
+        throws->setTextAlignment(Qt::AlignCenter);
+        table->setItem(0, f - 1, throws);
+        auto* total = new QTableWidgetItem(f <= lastFrame ? QString::number(totals[f - 1]) : QString());
+        total->setTextAlignment(Qt::AlignCenter);
+        table->setItem(1, f - 1, total);
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setMinimumSectionSize(44);
+    table->resizeColumnsToContents();
+    int width = table->verticalHeader()->width() + 2 * table->frameWidth();
+    for (int c = 0; c < 10; ++c)
+        width += table->columnWidth(c);
+    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+    for (int r = 0; r < 2; ++r)
+        height += table->rowHeight(r);
+    table->setFixedSize(width, height);
+
+    m_ui->LabelSpielSumme->setText(QStringLiteral("Pins gesamt: %1   %2 Strikes, %3 Spares, %4 Fouls")
+                                       .arg(counters.GamePins)
+                                       .arg(counters.GameStrikes)
+                                       .arg(counters.GameSpares)
+                                       .arg(counters.GameFouls));
+    setFixedSize(sizeHint());
+}
+
+TFormSpielAnsicht::~TFormSpielAnsicht() = default;
+
+void ShowStoredGame(const GameDay& day, int player, QWidget* parent)
+{
+    if (!HasThrows(day, player)) {
+        ShowMessageWithBeep(0,
+                            QStringLiteral("Für ") + day.player(player).Name +
+                                QStringLiteral(" ist kein Spiel gespeichert."),
+                            parent);
+        return;
+    }
+    TFormSpielAnsicht dialog(day, player, parent);
+    dialog.exec();
+}
