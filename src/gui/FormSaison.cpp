@@ -1,0 +1,202 @@
+#include "FormSaison.h"
+
+#include "MessageBox.h"
+#include "Platform.h"
+#include "Printing.h"
+#include "ui_FormSaison.h"
+
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace
+{
+
+const QStringList playerColumns{
+    QStringLiteral("Spieler"),        QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
+    QStringLiteral("Unentschuldigt"), QStringLiteral("Pins"),     QStringLiteral("Schnitt"),
+    QStringLiteral("Strikes"),        QStringLiteral("Fouls"),    QStringLiteral("Bezahlt")};
+
+QString averageText(const SeasonPlayer& p)
+{
+    const int tenths = p.AveragePinsTenths();
+    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+QStringList playerCells(const SeasonPlayer& p)
+{
+    return {p.Name,
+            QString::number(p.Present),
+            QString::number(p.Excused),
+            QString::number(p.Unexcused),
+            QString::number(p.Pins),
+            averageText(p),
+            QString::number(p.Strikes),
+            QString::number(p.Fouls),
+            CsvMoney(p.Paid) + QStringLiteral(" EUR")};
+}
+
+QTableWidgetItem* cell(const QString& text, bool alignRight)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (alignRight)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_folder(folder), m_variant(variant)
+{
+    m_ui->setupUi(this);
+    const std::vector<int> years = SeasonYears(folder);
+    for (int year : years)
+        m_ui->ComboBoxSaisonJahr->addItem(QString::number(year), year);
+    connect(m_ui->ComboBoxSaisonJahr, &QComboBox::currentIndexChanged, this, &TFormSaison::YearChanged);
+    connect(m_ui->ButtonSaisonCsv, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonCsvClick);
+    connect(m_ui->ButtonSaisonDruck, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonDruckClick);
+
+    m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size());
+    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(playerColumns);
+    m_ui->TableSaisonSpieler->verticalHeader()->hide();
+    m_ui->TableSaisonSpieltage->setColumnCount(2);
+    m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
+        {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
+    m_ui->TableSaisonSpieltage->verticalHeader()->hide();
+
+    // The newest year first: that is the season a cashier asks about.
+    if (!years.empty())
+        m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
+    YearChanged(m_ui->ComboBoxSaisonJahr->currentIndex());
+}
+
+TFormSaison::~TFormSaison() = default;
+
+void TFormSaison::YearChanged(int index)
+{
+    const int year = index >= 0 ? m_ui->ComboBoxSaisonJahr->itemData(index).toInt() : 0;
+    m_season = year > 0 ? LoadSeason(m_folder, year, m_variant) : Season{};
+    ShowSeason();
+}
+
+void TFormSaison::ShowSeason()
+{
+    setWindowTitle(m_season.Year > 0 ? QStringLiteral("Saison %1").arg(m_season.Year)
+                                     : QStringLiteral("Saison"));
+    QTableWidget* players = m_ui->TableSaisonSpieler;
+    players->setRowCount(int(m_season.Players.size()));
+    for (int r = 0; r < int(m_season.Players.size()); ++r) {
+        const SeasonPlayer& p = m_season.Players[size_t(r)];
+        const QStringList cells = playerCells(p);
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem* item = cell(cells.at(c), c > 0);
+            if (p.TooManyAbsences()) {
+                item->setForeground(QColor(160, 0, 0));
+                item->setBackground(QColor(255, 225, 225));
+                item->setToolTip(QStringLiteral("mehr als 2 Fehltage"));
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            players->setItem(r, c, item);
+        }
+    }
+    players->resizeColumnsToContents();
+
+    QTableWidget* days = m_ui->TableSaisonSpieltage;
+    days->setRowCount(int(m_season.Days.size()));
+    for (int r = 0; r < int(m_season.Days.size()); ++r) {
+        const SeasonDay& d = m_season.Days[size_t(r)];
+        days->setItem(r, 0, cell(d.Date.toString(QStringLiteral("dd.MM.yyyy")), false));
+        days->setItem(r, 1, cell(CsvMoney(d.CashTotal) + QStringLiteral(" EUR"), true));
+    }
+    days->resizeColumnsToContents();
+
+    m_ui->LabelSaisonSumme->setText(
+        m_season.Year > 0 ? QStringLiteral("Gesamtsumme der Saison %1: %2 EUR, %3 Spieltage")
+                                .arg(m_season.Year)
+                                .arg(CsvMoney(m_season.Total))
+                                .arg(m_season.Days.size())
+                          : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
+    QStringList problems;
+    for (const SeasonProblem& p : m_season.Problems)
+        problems << p.FileName + QStringLiteral(": ") + p.Message;
+    m_ui->LabelSaisonHinweis->setText(problems.isEmpty() ? QString()
+                                                         : QStringLiteral("Nicht berücksichtigt: ") +
+                                                               problems.join(QStringLiteral("; ")));
+    m_ui->LabelSaisonHinweis->setVisible(!problems.isEmpty());
+    m_ui->ButtonSaisonCsv->setEnabled(m_season.Year > 0);
+    m_ui->ButtonSaisonDruck->setEnabled(m_season.Year > 0);
+}
+
+void TFormSaison::ButtonSaisonCsvClick()
+{
+    const QString suggested = DataDirectory() + QStringLiteral("Saison_%1.csv").arg(m_season.Year);
+    const QString path = ChooseSaveFileName(this, QStringLiteral("Saison als CSV-Datei speichern"), suggested,
+                                            QStringLiteral("CSV-Dateien (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!WriteCsvFile(path, SeasonCsv(m_season), &error))
+        ShowMessageWithBeep(3, error, this);
+}
+
+void TFormSaison::ButtonSaisonDruckClick()
+{
+    QTextDocument document;
+    document.setHtml(SeasonHtml(m_season));
+    PrintDocument(this, windowTitle(), QStringLiteral("Saison_%1.pdf").arg(m_season.Year),
+                  [&document](QPagedPaintDevice& device) {
+                      document.print(&device);
+                      return true;
+                  });
+}
+
+void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent)
+{
+    TFormSaison dialog(folder, variant, parent);
+    dialog.exec();
+}
+
+QString SeasonHtml(const Season& season)
+{
+    QString html =
+        QStringLiteral(
+            "<h2>Bowling-Saison %1</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>")
+            .arg(season.Year);
+    for (const QString& title : playerColumns)
+        html += QStringLiteral("<th>") + title + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (const SeasonPlayer& p : season.Players) {
+        html += p.TooManyAbsences() ? QStringLiteral("<tr style=\"color:#a00000; font-weight:bold\">")
+                                    : QStringLiteral("<tr>");
+        const QStringList cells = playerCells(p);
+        for (int c = 0; c < cells.size(); ++c)
+            html += (c == 0 ? QStringLiteral("<td>") : QStringLiteral("<td align=\"right\">")) +
+                    cells.at(c).toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                           "<tr><th>Spieltag</th><th>Kassenstand</th></tr>");
+    for (const SeasonDay& d : season.Days)
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2 EUR</td></tr>")
+                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal));
+    html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1 EUR</th></tr></table>")
+                .arg(CsvMoney(season.Total));
+    return html;
+}
+
+bool WriteCsvFile(const QString& path, const QString& csv, QString* error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("\xEF\xBB\xBF");
+        file.write(csv.toUtf8());
+        if (file.commit())
+            return true;
+    }
+    *error =
+        QStringLiteral("Die Datei %1 konnte nicht geschrieben werden:\r%2").arg(path, file.errorString());
+    return false;
+}
