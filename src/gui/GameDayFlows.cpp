@@ -1,0 +1,82 @@
+#include "GameDayFlows.h"
+
+#include "FormBowlingOpenDaten.h"
+#include "FormBowlingSaveDaten.h"
+#include "GameDay.h"
+#include "GameDayFile.h"
+#include "MessageBox.h"
+#include "Platform.h"
+#include "TextProcedures.h"
+#include "VersionInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString NotAGameDayFile = QStringLiteral("Datendatei nicht korrekt !");
+
+// The chosen path must name a game-day file directly in the data folder, not a link.
+bool liesInDataDirectory(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return false;
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(GameDayFilePattern()),
+                                     QRegularExpression::CaseInsensitiveOption);
+    if (!pattern.match(info.fileName()).hasMatch())
+        return false;
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    return !folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath();
+}
+
+} // namespace
+
+SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
+{
+    SaveFlowResult result;
+    const QDate date = ChooseSaveDate(day.GameDayDate, parent);
+    if (!date.isValid())
+        return result;
+    result.dateChosen = true;
+    result.heading = GameDayHeading(date);
+
+    // The folder is made at start-up; it may have gone since.
+    QDir().mkpath(DataDirectory());
+    QString error;
+    result.written =
+        WriteGameDayFile(DataDirectory() + GameDayFileName(date), day, VersionInfo().FileVersion, &error);
+    if (!result.written)
+        ShowMessageWithBeep(3, error, parent);
+    return result;
+}
+
+LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)
+{
+    LoadFlowResult result;
+    const QString path = ChooseLoadFile(parent);
+    if (KeepPrintable(path).isEmpty())
+        return result;
+    if (!liesInDataDirectory(path)) {
+        ShowMessageWithBeep(0, NotAGameDayFile, parent);
+        return result;
+    }
+
+    const GameDayReadResult read = ReadGameDayFile(path);
+    if (read.Outcome == GameDayReadResult::OpenFailed)
+        ShowMessageWithBeep(
+            0, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode), parent);
+    if (read.Outcome != GameDayReadResult::Accepted) {
+        ShowMessageWithBeep(0, NotAGameDayFile, parent);
+        return result;
+    }
+
+    ApplyGameDayFileContent(day, read.Content);
+    const QDate date = DateFromGameDayFileName(path);
+    day.GameDayDate = GameDayDateText(date);
+    result.loaded = true;
+    result.heading = GameDayHeading(date);
+    return result;
+}

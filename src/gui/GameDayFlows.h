@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+struct GameDay;
+
+struct SaveFlowResult {
+    // False when the date dialog was cancelled: nothing saved, nothing changed.
+    bool dateChosen = false;
+    // "Bowling-Ergebnisse vom d. MMMM yyyy" of the chosen date; also when the write failed.
+    QString heading;
+    bool written = false;
+};
+
+// "&Speichern": asks for the date and writes the game day into the data folder. Failures are
+// reported to the user here.
+SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day);
+
+struct LoadFlowResult {
+    // True when the game day was replaced by the file's content; the caller then shows it
+    // again and recomputes.
+    bool loaded = false;
+    // The heading for the loaded date ("Bowling-Ergebnisse" when the name holds no date).
+    QString heading;
+};
+
+// "&Laden": lets the user pick a game-day file of the data folder and puts its content and
+// date into the game day. Failures are reported to the user here and change nothing.
+LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day);
