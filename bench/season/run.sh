@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Season overview over 1,000 generated game-day files: time and peak memory.
+# Usage: bench/season/run.sh [build folder, default build] [number of files, default 1000]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+files=${2:-1000}
+cmake --build "$build" --target kegloria_core >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC2046
+g++ -O2 -fPIC -std=c++20 "$here/season-bench.cpp" -I"$root/src/core" -I"$build/src/core" \
+  "$build/src/core/libkegloria_core.a" $(pkg-config --cflags --libs Qt6Core) -o "$work/season-bench"
+"$work/season-bench" "$files"
