@@ -6,6 +6,7 @@
 #include "TextProcedures.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStyle>
 
 namespace
@@ -27,6 +28,10 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
     m_ui->ButtonAbbruchDatei->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     // The calendar takes any date whose file name has eight digits.
     m_ui->KalenderSpieltag->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    // Six weeks and the weekday row must fit the calendar's small fixed area.
+    QFont calendarFont = m_ui->KalenderSpieltag->font();
+    calendarFont.setPointSizeF(calendarFont.pointSizeF() * 0.75);
+    m_ui->KalenderSpieltag->setFont(calendarFont);
 
     connect(m_ui->SpinButtonMonateUp, &QToolButton::clicked, this, &TFormSaveFile::SpinButtonMonateUpClick);
     connect(m_ui->SpinButtonMonateDown, &QToolButton::clicked, this,
