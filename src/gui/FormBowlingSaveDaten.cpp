@@ -5,9 +5,9 @@
 #include "MessageBox.h"
 #include "TextProcedures.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QStyle>
+#include <algorithm>
 
 namespace
 {
