@@ -1,15 +1,87 @@
 #pragma once
 
+#include "CashBox.h"
+
 #include <QWidget>
+#include <memory>
 
 struct GameDay;
+class QCheckBox;
+class QLabel;
+class QModelIndex;
+class QProxyStyle;
+class QTableWidget;
 
-// The main window. (Placeholder until the window is built.)
-class TFormBowling : public QWidget {
+namespace Ui
+{
+class TFormBowling;
+}
+
+// The main window: the whole game day, its cash box and the buttons to the dialogs.
+class TFormBowling : public QWidget
+{
     Q_OBJECT
 public:
     explicit TFormBowling(GameDay& day, QWidget* parent = nullptr);
+    ~TFormBowling() override;
+
+    GameDay& gameDay() { return m_day; }
+
+    // Shows the whole game day from the model again (names, counts, participation,
+    // hints) and recomputes once. For flows that replace the game day, e.g. loading.
+    void ShowGameDay();
+    // Runs the cash computation once and writes every derived cell and panel.
+    void Recompute();
+    // How often the cash computation has run since the window was created.
+    int recomputeCount() const { return m_recomputeCount; }
+    const CashBoxResult& cashBox() const { return m_result; }
+    bool hintsShown() const { return m_hintsShown; }
+
+Q_SIGNALS:
+    void recomputed();
+
+public Q_SLOTS:
+    void ButtonNamenClick();
+    void ButtonLadenClick();
+    void ButtonSpeichernClick();
+    void ButtonDruckClick();
+    void ButtonEndeClick();
+    void ButtonRegelnClick();
+    void ButtonInfoClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Over the window's free area: the payment-class hint goes away.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    friend class CountCellDelegate;
+
+    void FormCreate();
+    void arrangeControls();
+    void setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns);
+    void createDataDirectory();
+
+    void StringGridErgebnisMouseDown(const QPoint& viewportPos);
+    void StringGridErgebnisMouseMove(const QPoint& viewportPos);
+    void headerRightClick(int column);
+    void openPinEntry(int player);
+    void CheckBoxFehlClick(QCheckBox* box, bool checked);
+    void CheckBoxHilfeZeigenClick(bool checked);
+    void RadioButtonClick();
+    void hidePaymentClassHint();
+    // A count typed into a cell; refused texts leave the count as it was.
+    void countTyped(const QModelIndex& index, const QString& text);
+
+    QCheckBox* participationBox(int player) const;
+    void setParticipationBoxes();
+
+    std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
+    CashBoxResult m_result;
+    int m_recomputeCount = 0;
+    bool m_suppressParticipationEvents = false;
+    bool m_computationRunning = false;
+    bool m_hintsShown = true;
+    QProxyStyle* m_hintStyle = nullptr;
 };

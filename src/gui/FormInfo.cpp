@@ -1,0 +1,26 @@
+#include "FormInfo.h"
+
+#include "TextProcedures.h"
+#include "VersionInfo.h"
+#include "ui_FormInfo.h"
+
+#include <QApplication>
+
+TFormInfo::TFormInfo(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::TFormInfo>())
+{
+    m_ui->setupUi(this);
+    m_ui->LabelProgramm->setText(SpreadLetters(QStringLiteral("Kegloria")).trimmed());
+    m_ui->LabelVersion->setText(VersionCaptionText());
+    connect(m_ui->ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(sizeHint());
+}
+
+TFormInfo::~TFormInfo() = default;
+
+void ShowProgramInfo(QWidget* parent)
+{
+    TFormInfo box(parent);
+    box.exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui
+{
+class TFormInfo;
+}
+
+// About the program: its name, version and what it does.
+class TFormInfo : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormInfo(QWidget* parent = nullptr);
+    ~TFormInfo() override;
+
+private:
+    std::unique_ptr<Ui::TFormInfo> m_ui;
+};
+
+void ShowProgramInfo(QWidget* parent = nullptr);
