@@ -206,7 +206,9 @@ void TFormBowling::FormCreate()
     arrangeControls();
     ShowGameDay();
     createDataDirectory();
+    // The keyboard starts on the first player's name: Enter opens his pin entry.
     grid->setCurrentCell(1, 0);
+    grid->setFocus();
 }
 
 void TFormBowling::setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns)
@@ -524,8 +526,11 @@ void TFormBowling::StringGridErgebnisMouseDown(const QPoint& viewportPos)
         return;
     }
     hidePaymentClassHint();
-    if (index.column() == 0)
+    if (index.column() == 0) {
+        // The keyboard carries on from the player just entered.
+        grid->setCurrentCell(index.row(), 0);
         openPinEntry(index.row());
+    }
 }
 
 void TFormBowling::headerRightClick(int column)
