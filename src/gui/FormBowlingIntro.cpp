@@ -111,7 +111,10 @@ bool TFormIntro::PlayIntroVideo()
     connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(m_maximumPlayMilliseconds, &loop, &QEventLoop::quit);
 
-    m_player->setSourceDevice(m_videoFile.get(), QUrl(QStringLiteral("qrc") + m_videoSource));
+    // The address only names the stream (some back ends go by its extension).
+    const QUrl name = m_videoSource.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + m_videoSource)
+                                                                 : QUrl::fromLocalFile(m_videoSource);
+    m_player->setSourceDevice(m_videoFile.get(), name);
     m_player->play();
     // A failure reported at once would be lost to a loop that is not running yet.
     if (m_player->error() == QMediaPlayer::NoError && m_player->mediaStatus() != QMediaPlayer::InvalidMedia) {
