@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
 #include "StartUp.h"
@@ -6,6 +7,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Exports for backups and spreadsheets run without any window or instance check.
+    if (const auto exitCode = RunCommandLine(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
     SetUpApplication();
     SetUpTestModeFromEnvironment();

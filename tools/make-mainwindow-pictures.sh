@@ -31,6 +31,11 @@ c -fill '#8e2f2f' -draw 'roundrectangle 5,3 27,29 2,2' -fill '#f7f1e3' -draw 're
 # Info: an "i" in a blue circle.
 c -fill '#2a6fbf' -draw 'circle 16,16 16,2' -fill '#ffffff' -draw 'circle 16,9 16,6.5' \
   -draw 'roundrectangle 13.5,13 18.5,26 1,1' "$out/info.png"
+# Season: a calendar page.
+c -fill '#ffffff' -stroke '#555555' -draw 'roundrectangle 3,5 29,29 2,2' -fill '#c62828' -stroke none \
+  -draw 'rectangle 4,6 28,12' -fill '#555555' -draw 'rectangle 9,2 11,8' -draw 'rectangle 21,2 23,8' \
+  -fill '#3b6ea8' -draw 'rectangle 7,15 11,19' -draw 'rectangle 14,15 18,19' -draw 'rectangle 21,15 25,19' \
+  -draw 'rectangle 7,22 11,26' -draw 'rectangle 14,22 18,26' "$out/saison.png"
 
 # The bowling picture: a ball rolling towards three pins.
 args=(-size 168x178 gradient:'#fdf6e3-#e9d8a6' -fill '#c49a5a' -draw 'polygon 0,150 168,150 168,178 0,178')

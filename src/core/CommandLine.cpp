@@ -80,6 +80,8 @@ std::optional<int> RunCommandLine(int argc, char* argv[])
         return std::nullopt;
 
     QCoreApplication app(argc, argv);
+    // The same name as the windowed program: an installed copy finds the same data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("kegloria"));
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.at(0) == QLatin1String("--export-csv") && args.size() == 2)
         return exportGameDay(args.at(1));

@@ -1,13 +1,19 @@
 #include "FormKegloria.h"
 
 #include "FormBowlingPinEingabe.h"
+#include "FormBowlingRegeln.h"
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
 #include "FormInfo.h"
+#include "FormSaison.h"
+#include "FormSpielAnsicht.h"
 #include "GameDay.h"
+#include "GameDayFile.h"
+#include "GameDayFlows.h"
 #include "MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
+#include "Printing.h"
 #include "Tariffs.h"
 #include "TextProcedures.h"
 #include "VersionInfo.h"
@@ -15,12 +21,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
@@ -179,6 +187,7 @@ void TFormBowling::FormCreate()
     connect(m_ui->ButtonEnde, &QPushButton::clicked, this, &TFormBowling::ButtonEndeClick);
     connect(m_ui->ButtonRegeln, &QPushButton::clicked, this, &TFormBowling::ButtonRegelnClick);
     connect(m_ui->ButtonInfo, &QPushButton::clicked, this, &TFormBowling::ButtonInfoClick);
+    connect(m_ui->ButtonSaison, &QPushButton::clicked, this, &TFormBowling::ButtonSaisonClick);
     connect(m_ui->RadioButtonDrosk, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
     connect(m_ui->RadioButtonRalvo, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
 
@@ -318,7 +327,7 @@ void TFormBowling::arrangeControls()
     int columnWidth = 88;
     const QList<QPushButton*> buttons{m_ui->ButtonNamen, m_ui->ButtonLaden, m_ui->ButtonSpeichern,
                                       m_ui->ButtonDruck, m_ui->ButtonEnde,  m_ui->ButtonRegeln,
-                                      m_ui->ButtonInfo};
+                                      m_ui->ButtonInfo,  m_ui->ButtonSaison};
     int buttonHeight = 26;
     for (QPushButton* button : buttons) {
         columnWidth = std::max(columnWidth, button->sizeHint().width());
@@ -333,8 +342,8 @@ void TFormBowling::arrangeControls()
     const int hintBoxHeight = std::max(17, m_ui->CheckBoxHilfeZeigen->sizeHint().height());
     m_ui->CheckBoxHilfeZeigen->setGeometry(columnLeft, 96, columnWidth, hintBoxHeight);
     int y = std::max(120, 96 + hintBoxHeight + 7);
-    // Gaps group the buttons: names | load, save, print | end | rules | info.
-    const int gaps[] = {10, 2, 2, 10, 10, 10, 0};
+    // Gaps group the buttons: names | load, save, print | end | rules | info, season.
+    const int gaps[] = {10, 2, 2, 10, 10, 10, 4, 0};
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setGeometry(columnLeft, y, columnWidth, buttonHeight);
         y += buttonHeight + gaps[i];
@@ -447,6 +456,7 @@ void TFormBowling::countTyped(const QModelIndex& index, const QString& text)
         return;
     }
     countOf(m_day.player(player), column) = value;
+    markChanged();
     Recompute();
 }
 
@@ -462,6 +472,16 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
         if (watched == grid->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             StringGridErgebnisMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
             return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A double click on a name shows the game stored for the player.
+        if (watched == grid->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const QModelIndex index = grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (index.isValid() && index.column() == 0 && index.row() >= 1 && HasThrows(m_day, index.row())) {
+                ShowStoredGame(m_day, index.row(), this);
+                return true;
+            }
         }
         break;
     case QEvent::MouseMove:
@@ -481,8 +501,7 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
             const int key = static_cast<QKeyEvent*>(event)->key();
             const QModelIndex current = grid->currentIndex();
             const bool onName = current.isValid() && current.column() == 0 && current.row() >= 1;
-            if (onName &&
-                (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2 || key == Qt::Key_Menu)) {
+            if (onName && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)) {
                 openPinEntry(current.row());
                 return true;
             }
@@ -494,7 +513,8 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
             const QModelIndex current = grid->currentIndex();
             if (menuEvent->reason() == QContextMenuEvent::Keyboard && current.isValid() &&
                 current.column() == 0 && current.row() >= 1)
-                openPinEntry(current.row());
+                showNameMenu(current.row(), grid->viewport()->mapToGlobal(
+                                                grid->visualItemRect(grid->currentItem()).center()));
             return true;
         }
         break;
@@ -544,7 +564,11 @@ void TFormBowling::headerRightClick(int column)
     }
     if (column < PinsColumn || column > FoulsColumn)
         return;
+    const TariffSet before = m_day.Tariffs;
     ShowValueChangeDialog(m_day, column, this);
+    if (m_day.Tariffs.PinRate != before.PinRate || m_day.Tariffs.StrikeRate != before.StrikeRate ||
+        m_day.Tariffs.FoulRate != before.FoulRate)
+        markChanged();
     // A changed rate shows at once.
     Recompute();
 }
@@ -563,6 +587,7 @@ void TFormBowling::openPinEntry(int player)
     if (outcome.ResultCode != 1)
         return;
     AcceptThrowSheet(m_day, player, outcome);
+    markChanged();
     Recompute();
 }
 
@@ -574,6 +599,7 @@ void TFormBowling::CheckBoxFehlClick(QCheckBox* box, bool checked)
     if (player < 1 || player > PlayerCount)
         return;
     m_day.player(player).Participation = checked ? 1 : 0;
+    markChanged();
     box->setToolTip(ParticipationStateText(ParticipationState(m_day, player)));
     Recompute();
 }
@@ -611,6 +637,7 @@ void TFormBowling::RadioButtonClick()
     if (m_ui->RadioButtonRalvo->isChecked())
         m_day.Variant = RuleVariant::Placement;
     ApplyVariantDefaults(m_day, m_day.Variant);
+    markChanged();
     m_ui->StringGridErgebnis->setFocus();
     Recompute();
 }
@@ -622,23 +649,101 @@ void TFormBowling::ButtonNamenClick()
     // After the names every player takes part again; absences are marked anew.
     for (int n = 1; n <= PlayerCount; ++n)
         m_day.player(n).Participation = 1;
+    markChanged();
     ShowGameDay();
 }
 
-void TFormBowling::ButtonLadenClick() {}
+void TFormBowling::ButtonLadenClick()
+{
+    if (!mayDiscardChanges())
+        return;
+    const LoadFlowResult loaded = RunLoadFlow(this, m_day);
+    if (!loaded.loaded)
+        return;
+    m_ui->LabelSpieltag->setText(loaded.heading);
+    ShowGameDay();
+    m_unsavedChanges = false;
+}
 
-void TFormBowling::ButtonSpeichernClick() {}
+void TFormBowling::ButtonSpeichernClick()
+{
+    saveGameDay();
+}
 
-void TFormBowling::ButtonDruckClick() {}
+bool TFormBowling::saveGameDay()
+{
+    const SaveFlowResult saved = RunSaveFlow(this, m_day);
+    if (saved.dateChosen)
+        m_ui->LabelSpieltag->setText(saved.heading);
+    if (saved.written)
+        m_unsavedChanges = false;
+    return saved.written;
+}
+
+void TFormBowling::ButtonDruckClick()
+{
+    PrintResults(this, GameDayDateFromText(m_day.GameDayDate));
+}
 
 void TFormBowling::ButtonEndeClick()
 {
     close();
 }
 
-void TFormBowling::ButtonRegelnClick() {}
+void TFormBowling::ButtonRegelnClick()
+{
+    ShowRules(m_day.Variant, this);
+}
 
 void TFormBowling::ButtonInfoClick()
 {
     ShowProgramInfo(this);
+}
+
+void TFormBowling::ButtonSaisonClick()
+{
+    ShowSeason(DataDirectory(), m_day.Variant, this);
+}
+
+void TFormBowling::markChanged()
+{
+    m_unsavedChanges = true;
+}
+
+bool TFormBowling::mayDiscardChanges()
+{
+    if (!m_unsavedChanges)
+        return true;
+    switch (ShowMessageWithBeep(2, QStringLiteral("Sollen die Änderungen gespeichert werden ?"), this)) {
+    case AnswerYes:
+        // A save that did not happen keeps the user here: nothing is lost.
+        return m_ui->ButtonSpeichern->isEnabled() && saveGameDay();
+    case AnswerNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormBowling::closeEvent(QCloseEvent* event)
+{
+    if (mayDiscardChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormBowling::showNameMenu(int player, const QPoint& globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("MenuSpieler"));
+    QAction* entry = menu.addAction(QStringLiteral("&Würfe eingeben …"));
+    QAction* stored = menu.addAction(QStringLiteral("Gespeichertes &Spiel ansehen …"));
+    stored->setEnabled(HasThrows(m_day, player));
+    menu.setActiveAction(entry);
+    QAction* chosen = menu.exec(globalPos, entry);
+    if (chosen == entry)
+        openPinEntry(player);
+    else if (chosen == stored)
+        ShowStoredGame(m_day, player, this);
 }

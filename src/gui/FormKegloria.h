@@ -36,6 +36,8 @@ public:
     int recomputeCount() const { return m_recomputeCount; }
     const CashBoxResult& cashBox() const { return m_result; }
     bool hintsShown() const { return m_hintsShown; }
+    // The game day has changes that are not in a file yet.
+    bool hasUnsavedChanges() const { return m_unsavedChanges; }
 
 Q_SIGNALS:
     void recomputed();
@@ -48,11 +50,14 @@ public Q_SLOTS:
     void ButtonEndeClick();
     void ButtonRegelnClick();
     void ButtonInfoClick();
+    void ButtonSaisonClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Over the window's free area: the payment-class hint goes away.
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Unsaved changes are offered for saving before the window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class CountCellDelegate;
@@ -75,6 +80,12 @@ private:
 
     QCheckBox* participationBox(int player) const;
     void setParticipationBoxes();
+    void markChanged();
+    // Offers to save unsaved changes; false when the user wants to go back.
+    bool mayDiscardChanges();
+    // Saves through the date dialog; true when the file was written.
+    bool saveGameDay();
+    void showNameMenu(int player, const QPoint& globalPos);
 
     std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
@@ -83,5 +94,6 @@ private:
     bool m_suppressParticipationEvents = false;
     bool m_computationRunning = false;
     bool m_hintsShown = true;
+    bool m_unsavedChanges = false;
     QProxyStyle* m_hintStyle = nullptr;
 };

@@ -114,11 +114,13 @@ void TFormSaison::ShowSeason()
     days->resizeColumnsToContents();
 
     m_ui->LabelSaisonSumme->setText(
-        m_season.Year > 0 ? QStringLiteral("Gesamtsumme der Saison %1: %2 EUR, %3 Spieltage")
-                                .arg(m_season.Year)
-                                .arg(CsvMoney(m_season.Total))
-                                .arg(m_season.Days.size())
-                          : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
+        m_season.Year > 0
+            ? QStringLiteral("Gesamtsumme der Saison %1: %2 EUR, %3 %4")
+                  .arg(m_season.Year)
+                  .arg(CsvMoney(m_season.Total))
+                  .arg(m_season.Days.size())
+                  .arg(m_season.Days.size() == 1 ? QStringLiteral("Spieltag") : QStringLiteral("Spieltage"))
+            : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
     QStringList problems;
     for (const SeasonProblem& p : m_season.Problems)
         problems << p.FileName + QStringLiteral(": ") + p.Message;

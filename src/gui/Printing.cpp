@@ -129,9 +129,10 @@ public:
         : m_window(window), m_palette(window->palette()),
           m_ownPalette(window->testAttribute(Qt::WA_SetPalette)), m_autoFill(window->autoFillBackground())
     {
-        static const char* const names[] = {
-            "ButtonLaden",  "ButtonSpeichern", "ButtonDruck",      "ButtonEnde",       "ButtonInfo",
-            "ButtonRegeln", "ButtonNamen",     "RadioButtonDrosk", "RadioButtonRalvo", "CheckBoxHilfeZeigen"};
+        static const char* const names[] = {"ButtonLaden",         "ButtonSpeichern",  "ButtonDruck",
+                                            "ButtonEnde",          "ButtonInfo",       "ButtonRegeln",
+                                            "ButtonNamen",         "RadioButtonDrosk", "RadioButtonRalvo",
+                                            "CheckBoxHilfeZeigen", "ButtonSaison"};
         for (const char* name : names) {
             if (auto* control = window->findChild<QWidget*>(QLatin1String(name))) {
                 m_hidden.push_back({control, control->isHidden()});

@@ -378,7 +378,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::newRow("Enter") << int(Qt::Key_Return);
         QTest::newRow("F2") << int(Qt::Key_F2);
-        QTest::newRow("context menu key") << int(Qt::Key_Menu);
     }
 
     void keyboardOpensThePinEntry()

@@ -1,0 +1,8 @@
+# Runs the real program's command line as a process.
+add_executable(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp)
+target_include_directories(tst_commandline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+target_link_libraries(tst_commandline PRIVATE kegloria_core Qt6::Test)
+target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>")
+add_dependencies(tst_commandline kegloria)
+add_test(NAME tst_commandline COMMAND tst_commandline)
+set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Runs `act` on the next modal dialog once it is there and active; a dialog that a failed
+// step left open is closed, so that no test hangs.
+inline void onNextDialog(std::function<void(QWidget*)> act, int triesLeft = 500)
+{
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, triesLeft] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (!dialog && triesLeft > 0) {
+            // A popup menu's own event loop may still be ending before the dialog opens.
+            onNextDialog(act, triesLeft - 1);
+            return;
+        }
+        QVERIFY(dialog);
+        [&] {
+            // Opened from a mouse press, the offscreen platform leaves it inactive.
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            act(dialog);
+        }();
+        if (dialog && dialog->isVisible())
+            dialog->close();
+    });
+}
+
+inline void clickChild(QWidget* parent, const char* name)
+{
+    auto* button = parent->findChild<QAbstractButton*>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline QTableWidget* gridOf(QWidget* w, const char* name)
+{
+    return w->findChild<QTableWidget*>(QLatin1String(name));
+}
+
+inline QString cellText(QWidget* w, const char* gridName, int row, int column)
+{
+    QTableWidgetItem* item = gridOf(w, gridName)->item(row, column);
+    return item ? item->text() : QString();
+}

@@ -1,0 +1,325 @@
+#include "../core/SheetBuilder.h"
+#include "FormKegloria.h"
+#include "GameDay.h"
+#include "GuiTestSupport.h"
+#include "MessageBox.h"
+#include "Platform.h"
+#include "Printing.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace
+{
+
+const QString Fixture = QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL");
+
+QString panel(QWidget* w, const char* name)
+{
+    return w->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+QCheckBox* participationBox(QWidget* w, int player)
+{
+    return w->findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl%1").arg(player));
+}
+
+} // namespace
+
+class TestMainWindowFlows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadsAGameDayThroughTheWindow();
+    void savesAGameDayThroughTheWindow();
+    void closingWithUnsavedChangesAsks_data();
+    void closingWithUnsavedChangesAsks();
+    void loadingAsksBeforeChangesAreLost();
+    void contextMenuShowsTheStoredGame();
+    void rulesAndResultsPrintout();
+    void seasonOverviewOpens();
+
+private:
+    void show(TFormBowling& window);
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+    QStringList m_messages;
+    std::deque<int> m_answers;
+};
+
+void TestMainWindowFlows::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStandardPaths::setTestModeEnabled(true);
+    SetPrinterLookupForTesting([] { return QPrinterInfo(); });
+}
+
+void TestMainWindowFlows::init()
+{
+    m_dataDir = std::make_unique<QTemporaryDir>();
+    SetDataDirectoryForTesting(m_dataDir->path());
+    m_messages.clear();
+    m_answers.clear();
+    SetMessageHook([this](int kind, const QString& text) {
+        m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
+        if (m_answers.empty())
+            return int(kind == 1 || kind == 2 ? AnswerYes : AnswerOk);
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+void TestMainWindowFlows::cleanup()
+{
+    SetMessageHook({});
+    SetFileChoiceHook({});
+    SetDataDirectoryForTesting(QString());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible() || qobject_cast<TFormBowling*>(w), qPrintable(w->objectName()));
+}
+
+void TestMainWindowFlows::show(TFormBowling& window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestMainWindowFlows::loadsAGameDayThroughTheWindow()
+{
+    QVERIFY(QFile::copy(Fixture, m_dataDir->filePath("Bowling_20030305.BWL")));
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    const int before = window.recomputeCount();
+
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"))->setCurrentRow(0);
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonLaden");
+
+    QTRY_COMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
+    QCOMPARE(day.GameDayDate, QStringLiteral("05.03.2003"));
+    QCOMPARE(panel(&window, "PanelKassenstand"), QStringLiteral("17,73 EUR"));
+    QCOMPARE(window.recomputeCount(), before + 1);
+    for (int n = 1; n <= PlayerCount; ++n) {
+        QCOMPARE(cellText(&window, "StringGridErgebnis", n, 0), day.player(n).Name);
+        QCOMPARE(cellText(&window, "StringGridErgebnis", n, 1), QString::number(day.player(n).Pins));
+        QCOMPARE(participationBox(&window, n)->isChecked(), day.player(n).Participation == 1);
+    }
+    QVERIFY(!window.hasUnsavedChanges());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindowFlows::savesAGameDayThroughTheWindow()
+{
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    QTest::mouseClick(participationBox(&window, 5), Qt::LeftButton);
+    QVERIFY(window.hasUnsavedChanges());
+
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
+            ->setSelectedDate(QDate(2003, 3, 12));
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonSpeichern");
+
+    QTRY_COMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse vom 12. März 2003"));
+    QFile file(m_dataDir->filePath("Bowling_20030312.BWL"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 1980);
+    QCOMPARE(int(bytes.at(13 + 4)), 0); // player 5 absent without excuse
+    QCOMPARE(int(bytes.at(13 + 3)), 1);
+    QVERIFY(!window.hasUnsavedChanges());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindowFlows::closingWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Abbrechen goes back") << int(AnswerCancel) << false << false;
+    QTest::newRow("Nein closes without saving") << int(AnswerNo) << true << false;
+    QTest::newRow("Ja saves, then closes") << int(AnswerYes) << true << true;
+}
+
+void TestMainWindowFlows::closingWithUnsavedChangesAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+
+    // Nothing changed: closing asks nothing.
+    {
+        GameDay other;
+        TFormBowling untouched(other);
+        show(untouched);
+        QVERIFY(untouched.close());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    QTest::mouseClick(participationBox(&window, 2), Qt::LeftButton);
+    m_answers = {answer};
+    if (saved)
+        onNextDialog([](QWidget* dialog) {
+            dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
+                ->setSelectedDate(QDate(2003, 3, 5));
+            clickChild(dialog, "ButtonOKDatei");
+        });
+    clickChild(&window, "ButtonEnde");
+
+    QCOMPARE(m_messages, QStringList({QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")}));
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(QFile::exists(m_dataDir->filePath("Bowling_20030305.BWL")), saved);
+}
+
+void TestMainWindowFlows::loadingAsksBeforeChangesAreLost()
+{
+    QVERIFY(QFile::copy(Fixture, m_dataDir->filePath("Bowling_20030305.BWL")));
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    QTest::mouseClick(participationBox(&window, 2), Qt::LeftButton);
+
+    m_answers = {AnswerCancel};
+    clickChild(&window, "ButtonLaden");
+    QCOMPARE(m_messages, QStringList({QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")}));
+    QCOMPARE(int(day.player(2).Participation), 0);
+    QCOMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse"));
+
+    // "Nein" goes on to the file dialog without saving.
+    m_answers = {AnswerNo};
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"))->setCurrentRow(0);
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonLaden");
+    QTRY_COMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
+    QVERIFY(!window.hasUnsavedChanges());
+}
+
+void TestMainWindowFlows::contextMenuShowsTheStoredGame()
+{
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    day.player(3).Name = QStringLiteral("Meier");
+    AcceptThrowSheet(day, 3, PinEntryOutcome{1, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    window.ShowGameDay();
+    QTableWidget* grid = gridOf(&window, "StringGridErgebnis");
+    grid->setFocus();
+    grid->setCurrentCell(3, 0);
+
+    QStringList items;
+    QString viewTitle, lastTotal;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            items << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (aus)"));
+        onNextDialog([&](QWidget* view) {
+            viewTitle = view->windowTitle();
+            QTableWidget* table = gridOf(view, "TableSpielA");
+            QVERIFY(table);
+            lastTotal = table->item(1, 9)->text();
+        });
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(grid, &event);
+
+    QCOMPARE(items, QStringList({QStringLiteral("&Würfe eingeben …"),
+                                 QStringLiteral("Gespeichertes &Spiel ansehen …")}));
+    QCOMPARE(viewTitle, QStringLiteral("Gespeichertes Spiel von Meier"));
+    QCOMPARE(lastTotal, QStringLiteral("180"));
+
+    // The first item opens the pin entry, as Enter on the name does.
+    QString caption;
+    grid->setCurrentCell(4, 0);
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().at(1)->isEnabled()); // player 4 has no game stored
+        onNextDialog([&](QWidget* dialog) { caption = dialog->windowTitle(); });
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QApplication::sendEvent(grid, &event);
+    QCOMPARE(caption, QStringLiteral("Ergebnis-Eingabe für Spieler 4"));
+}
+
+void TestMainWindowFlows::rulesAndResultsPrintout()
+{
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+
+    QString rulesTitle;
+    int rulesLines = 0;
+    onNextDialog([&](QWidget* dialog) {
+        rulesTitle = dialog->windowTitle();
+        rulesLines =
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("MemoRegeln"))->document()->blockCount();
+    });
+    clickChild(&window, "ButtonRegeln");
+    QCOMPARE(rulesTitle, QStringLiteral("Bowling-Regeln"));
+    QCOMPARE(rulesLines, 28);
+
+    const QString pdf = m_dataDir->filePath("Ergebnisse.pdf");
+    QString suggested;
+    SetFileChoiceHook([&](const QString&, const QString& suggestion) {
+        suggested = suggestion;
+        return pdf;
+    });
+    clickChild(&window, "ButtonDruck");
+    QVERIFY(QFile(pdf).size() > 1000);
+    QCOMPARE(QFileInfo(suggested).fileName(),
+             QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(QDate::currentDate().toString("yyyyMMdd")));
+    for (const char* name : {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde",
+                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "CheckBoxHilfeZeigen"})
+        QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
+}
+
+void TestMainWindowFlows::seasonOverviewOpens()
+{
+    QVERIFY(QFile::copy(Fixture, m_dataDir->filePath("Bowling_20030305.BWL")));
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    QString title, total;
+    onNextDialog([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        total = dialog->findChild<QLabel*>(QStringLiteral("LabelSaisonSumme"))->text();
+    });
+    clickChild(&window, "ButtonSaison");
+    QCOMPARE(title, QStringLiteral("Saison 2003"));
+    QCOMPARE(total, QStringLiteral("Gesamtsumme der Saison 2003: 17,73 EUR, 1 Spieltag"));
+}
+
+QTEST_MAIN(TestMainWindowFlows)
+#include "tst_mainwindowflows.moc"
