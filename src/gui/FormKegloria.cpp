@@ -343,7 +343,7 @@ void TFormBowling::arrangeControls()
     m_ui->CheckBoxHilfeZeigen->setGeometry(columnLeft, 96, columnWidth, hintBoxHeight);
     int y = std::max(120, 96 + hintBoxHeight + 7);
     // Gaps group the buttons: names | load, save, print | end | rules | info, season.
-    const int gaps[] = {10, 2, 2, 10, 10, 10, 4, 0};
+    const int gaps[] = {6, 2, 2, 6, 6, 2, 2, 0};
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setGeometry(columnLeft, y, columnWidth, buttonHeight);
         y += buttonHeight + gaps[i];
