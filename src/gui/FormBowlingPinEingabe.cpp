@@ -176,13 +176,7 @@ void TFormPinEingabe::clearWorkingState()
     m_counters = {};
     m_ui->ButtonUebernahme->setEnabled(false);
     m_ui->ButtonNeueEingabe->setEnabled(false);
-    const ScoreTexts texts = ResultTexts(m_counters[0], m_counters[1]);
-    m_ui->PanelSpielA->setText(texts.PinsA);
-    m_ui->PanelSpielB->setText(texts.PinsB);
-    m_ui->PanelBeideSpiele->setText(texts.PinsBoth);
-    m_ui->LabelAnzahlStrikes->setText(texts.Strikes);
-    m_ui->LabelAnzahlSpares->setText(texts.Spares);
-    m_ui->LabelAnzahlFouls->setText(texts.Fouls);
+    showScore();
 }
 
 void TFormPinEingabe::ButtonNeueEingabeClick()
@@ -390,9 +384,8 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     scoreGame();
 }
 
-void TFormPinEingabe::scoreGame()
+void TFormPinEingabe::showScore()
 {
-    m_counters[m_currentGame - 1] = ScoreGame(m_throwSheet, m_pinValues, m_currentGame);
     const ScoreTexts texts = ResultTexts(m_counters[0], m_counters[1]);
     m_ui->PanelSpielA->setText(texts.PinsA);
     m_ui->PanelSpielB->setText(texts.PinsB);
@@ -400,6 +393,12 @@ void TFormPinEingabe::scoreGame()
     m_ui->LabelAnzahlStrikes->setText(texts.Strikes);
     m_ui->LabelAnzahlSpares->setText(texts.Spares);
     m_ui->LabelAnzahlFouls->setText(texts.Fouls);
+}
+
+void TFormPinEingabe::scoreGame()
+{
+    m_counters[m_currentGame - 1] = ScoreGame(m_throwSheet, m_pinValues, m_currentGame);
+    showScore();
 }
 
 bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)

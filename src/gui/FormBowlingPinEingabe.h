@@ -53,6 +53,8 @@ private:
     void recheckFollowingThrow(int frame, int throwNo);
     void gameComplete();
     void scoreGame();
+    // The pins panels and count labels from both games' counters.
+    void showScore();
 
     std::unique_ptr<Ui::TFormPinEingabe> m_ui;
     int m_pinEntryPlayer;

@@ -1,6 +1,7 @@
 #include "FormBowlingSpieler.h"
 
 #include "GameDay.h"
+#include "GridCells.h"
 #include "MessageBox.h"
 #include "ui_FormBowlingSpieler.h"
 
@@ -50,16 +51,6 @@ bool fitsGameDayFile(const QString& name)
     const QByteArray bytes = encoder.encode(name);
     const QString back = decoder.decode(bytes);
     return !encoder.hasError() && back == name;
-}
-
-QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
-    }
-    return item;
 }
 
 } // namespace
@@ -118,7 +109,7 @@ void TFormSpielerDialog::FormCreate()
         const QBrush fixedBrush = grid->palette().brush(QPalette::Button);
         for (int r = 0; r < grid->rowCount(); ++r) {
             for (int c = 0; c < grid->columnCount(); ++c) {
-                QTableWidgetItem* item = cell(grid, r, c);
+                QTableWidgetItem* item = GridCell(grid, r, c);
                 if (r == 0 || c == 0) {
                     item->setBackground(fixedBrush);
                     item->setFlags(Qt::ItemIsEnabled);
@@ -129,17 +120,17 @@ void TFormSpielerDialog::FormCreate()
                 }
             }
         }
-        cell(grid, 0, NameColumn)->setText(QStringLiteral("Name"));
-        cell(grid, 0, PaymentColumn)->setText(QStringLiteral("Bezahlung"));
+        GridCell(grid, 0, NameColumn)->setText(QStringLiteral("Name"));
+        GridCell(grid, 0, PaymentColumn)->setText(QStringLiteral("Bezahlung"));
     }
 
     for (int n = 1; n <= PlayerCount; ++n) {
         QTableWidget* grid = gridOf(n);
         const int row = rowOf(n);
         const PlayerSlot& slot = m_day.player(n);
-        cell(grid, row, 0)->setText(DefaultPlayerName(n));
-        cell(grid, row, NameColumn)->setText(slot.Name);
-        cell(grid, row, PaymentColumn)->setText(PaymentClassText(slot.PaymentClass));
+        GridCell(grid, row, 0)->setText(DefaultPlayerName(n));
+        GridCell(grid, row, NameColumn)->setText(slot.Name);
+        GridCell(grid, row, PaymentColumn)->setText(PaymentClassText(slot.PaymentClass));
     }
 
     // Place the controls for the font in use; the classic sizes are the least.
@@ -166,7 +157,7 @@ void TFormSpielerDialog::togglePayment(QTableWidget* grid, int row)
 {
     if (row < 1)
         return;
-    QTableWidgetItem* item = cell(grid, row, PaymentColumn);
+    QTableWidgetItem* item = GridCell(grid, row, PaymentColumn);
     item->setText(item->text() == FullText ? HalfText : FullText);
 }
 
@@ -225,8 +216,8 @@ void TFormSpielerDialog::accept()
     for (int n = 1; n <= PlayerCount; ++n) {
         QTableWidget* grid = gridOf(n);
         const int row = rowOf(n);
-        const QString name = cell(grid, row, NameColumn)->text();
-        const bool half = cell(grid, row, PaymentColumn)->text() == HalfText;
+        const QString name = GridCell(grid, row, NameColumn)->text();
+        const bool half = GridCell(grid, row, PaymentColumn)->text() == HalfText;
         entries[n - 1] = {name != DefaultPlayerName(n), name.left(NameCapacity),
                           half ? PaymentClassHalf : PaymentClassFull};
         if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {

@@ -10,6 +10,7 @@
 #include "GameDay.h"
 #include "GameDayFile.h"
 #include "GameDayFlows.h"
+#include "GridCells.h"
 #include "MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
@@ -67,16 +68,6 @@ public:
     }
 };
 
-QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
-    }
-    return item;
-}
-
 int& countOf(PlayerSlot& slot, int column)
 {
     switch (column) {
@@ -130,10 +121,10 @@ void TFormBowling::FormCreate()
     setUpGrid(m_ui->StringGridZwischenSumme, 0, 0);
     setUpGrid(m_ui->StringGridBetrag, 0, 0);
     for (int c = PinsColumn; c <= FoulsColumn; ++c) {
-        cell(m_ui->StringGridErgebnis, 0, c)->setText(ColumnTitles[c]);
-        cell(m_ui->StringGridZwischenSumme, 0, c - 1)->setText(ColumnTitles[c]);
+        GridCell(m_ui->StringGridErgebnis, 0, c)->setText(ColumnTitles[c]);
+        GridCell(m_ui->StringGridZwischenSumme, 0, c - 1)->setText(ColumnTitles[c]);
     }
-    cell(m_ui->StringGridBetrag, 0, 0)->setText(ColumnTitles[4]);
+    GridCell(m_ui->StringGridBetrag, 0, 0)->setText(ColumnTitles[4]);
 
     QTableWidget* grid = m_ui->StringGridErgebnis;
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -232,7 +223,7 @@ void TFormBowling::setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns
     const QBrush fixedBrush = grid->palette().brush(QPalette::Button);
     for (int r = 0; r < RowCount; ++r) {
         for (int c = 0; c < grid->columnCount(); ++c) {
-            QTableWidgetItem* item = cell(grid, r, c);
+            QTableWidgetItem* item = GridCell(grid, r, c);
             const bool fixed = r < fixedRows || c < fixedColumns;
             if (fixed) {
                 item->setBackground(fixedBrush);
@@ -399,7 +390,7 @@ void TFormBowling::setParticipationBoxes()
 void TFormBowling::ShowGameDay()
 {
     for (int n = 1; n <= PlayerCount; ++n)
-        cell(m_ui->StringGridErgebnis, n, 0)->setText(m_day.player(n).Name);
+        GridCell(m_ui->StringGridErgebnis, n, 0)->setText(m_day.player(n).Name);
     setParticipationBoxes();
     Recompute();
 }
@@ -414,11 +405,11 @@ void TFormBowling::Recompute()
     for (int n = 1; n <= PlayerCount; ++n) {
         PlayerSlot& slot = m_day.player(n);
         for (int c = PinsColumn; c <= FoulsColumn; ++c)
-            cell(m_ui->StringGridErgebnis, n, c)->setText(QString::number(countOf(slot, c)));
-        cell(m_ui->StringGridZwischenSumme, n, 0)->setText(FormatMoney(m_result.PinMoney[n - 1]));
-        cell(m_ui->StringGridZwischenSumme, n, 1)->setText(FormatMoney(m_result.StrikeMoney[n - 1]));
-        cell(m_ui->StringGridZwischenSumme, n, 2)->setText(FormatMoney(m_result.FoulMoney[n - 1]));
-        cell(m_ui->StringGridBetrag, n, 0)->setText(FormatMoney(m_result.AmountDue[n - 1]));
+            GridCell(m_ui->StringGridErgebnis, n, c)->setText(QString::number(countOf(slot, c)));
+        GridCell(m_ui->StringGridZwischenSumme, n, 0)->setText(FormatMoney(m_result.PinMoney[n - 1]));
+        GridCell(m_ui->StringGridZwischenSumme, n, 1)->setText(FormatMoney(m_result.StrikeMoney[n - 1]));
+        GridCell(m_ui->StringGridZwischenSumme, n, 2)->setText(FormatMoney(m_result.FoulMoney[n - 1]));
+        GridCell(m_ui->StringGridBetrag, n, 0)->setText(FormatMoney(m_result.AmountDue[n - 1]));
         participationBox(n)->setToolTip(ParticipationStateText(m_result.States[n - 1]));
     }
     m_ui->PanelSchnittPins->setText(m_result.AveragePinsText);

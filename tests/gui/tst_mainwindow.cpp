@@ -1,5 +1,6 @@
 #include "FormKegloria.h"
 #include "GameDay.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "VersionInfo.h"
@@ -78,31 +79,6 @@ void typeCount(QWidget* w, int row, int column, const QString& keys)
         QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!editor || !editor->isVisible());
-}
-
-// Runs `act` on the next modal dialog once it is active; a dialog that a failed
-// step left open is closed, so that no test hangs.
-void onNextDialog(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QPointer<QWidget> dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        [&] {
-            // Opened from a mouse press, the offscreen platform leaves it inactive.
-            QApplication::setActiveWindow(dialog);
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
-            act(dialog);
-        }();
-        if (dialog && dialog->isVisible())
-            dialog->close();
-    });
-}
-
-void click(QWidget* parent, const char* name)
-{
-    auto* button = parent->findChild<QAbstractButton*>(QLatin1String(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Keys into the pin-entry dialog: one character a throw, then Tab.
@@ -234,9 +210,9 @@ private Q_SLOTS:
             QTableWidget* names = grid(dialog, "StringGrid1");
             names->item(2, 1)->setText(QStringLiteral("Bernd"));
             QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, cellCenter(names, 2, 2));
-            click(dialog, "ButtonOKWert");
+            clickChild(dialog, "ButtonOKWert");
         });
-        click(&window, "ButtonNamen");
+        clickChild(&window, "ButtonNamen");
         QCOMPARE(day.player(2).PaymentClass, QStringLiteral("2"));
 
         typeCount(&window, 1, 1, QStringLiteral("150"));
@@ -487,7 +463,7 @@ private Q_SLOTS:
         if (!caption.isEmpty())
             onNextDialog([&shownCaption](QWidget* dialog) {
                 shownCaption = dialog->windowTitle();
-                click(dialog, "ButtonAbbruchWert");
+                clickChild(dialog, "ButtonAbbruchWert");
             });
         rightClick(&window, 0, column);
         QTRY_COMPARE(shownCaption, caption);
@@ -509,8 +485,8 @@ private Q_SLOTS:
         day.player(1).Pins = 200;
         window.ShowGameDay();
         onNextDialog([](QWidget* dialog) {
-            click(dialog, "SpinButtonWerteUp");
-            click(dialog, "ButtonOKWert");
+            clickChild(dialog, "SpinButtonWerteUp");
+            clickChild(dialog, "ButtonOKWert");
         });
         rightClick(&window, 0, 1);
         QCOMPARE(day.Tariffs.PinRate, Cents(4));
@@ -529,9 +505,9 @@ private Q_SLOTS:
 
         onNextDialog([](QWidget* dialog) {
             grid(dialog, "StringGrid2")->item(8, 1)->setText(QStringLiteral("<i>Eva</i> & Co"));
-            click(dialog, "ButtonOKWert");
+            clickChild(dialog, "ButtonOKWert");
         });
-        click(&window, "ButtonNamen");
+        clickChild(&window, "ButtonNamen");
 
         for (int n = 1; n <= PlayerCount; ++n) {
             QVERIFY(box(&window, n)->isChecked());
@@ -549,8 +525,8 @@ private Q_SLOTS:
         showWindow(window);
         QTest::mouseClick(box(&window, 3), Qt::LeftButton);
         const int before = window.recomputeCount();
-        onNextDialog([](QWidget* dialog) { click(dialog, "ButtonAbbruchWert"); });
-        click(&window, "ButtonNamen");
+        onNextDialog([](QWidget* dialog) { clickChild(dialog, "ButtonAbbruchWert"); });
+        clickChild(&window, "ButtonNamen");
         QVERIFY(!box(&window, 3)->isChecked());
         QCOMPARE(window.recomputeCount(), before);
     }
@@ -593,10 +569,10 @@ private Q_SLOTS:
         QVERIFY(showHint());
         QToolTip::hideText();
 
-        click(&window, "CheckBoxHilfeZeigen");
+        clickChild(&window, "CheckBoxHilfeZeigen");
         QVERIFY(!window.hintsShown());
         QVERIFY(!showHint());
-        click(&window, "CheckBoxHilfeZeigen");
+        clickChild(&window, "CheckBoxHilfeZeigen");
         QVERIFY(window.hintsShown());
         QVERIFY(showHint());
     }
@@ -610,9 +586,9 @@ private Q_SLOTS:
         onNextDialog([&texts](QWidget* dialog) {
             for (QLabel* label : dialog->findChildren<QLabel*>())
                 texts << label->text();
-            click(dialog, "ButtonOK");
+            clickChild(dialog, "ButtonOK");
         });
-        click(&window, "ButtonInfo");
+        clickChild(&window, "ButtonInfo");
         QVERIFY(texts.contains(QStringLiteral("K e g l o r i a")));
         QVERIFY(texts.contains(VersionCaptionText()));
     }
@@ -622,7 +598,7 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         showWindow(window);
-        click(&window, "ButtonEnde");
+        clickChild(&window, "ButtonEnde");
         QVERIFY(!window.isVisible());
     }
 };
