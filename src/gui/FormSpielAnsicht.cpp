@@ -6,6 +6,7 @@
 #include "ui_FormSpielAnsicht.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
 
 namespace
@@ -64,23 +65,21 @@ TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* pa
         total->setTextAlignment(Qt::AlignCenter);
         table->setItem(1, f - 1, total);
     }
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setMinimumSectionSize(44);
-    table->resizeColumnsToContents();
-    int width = table->verticalHeader()->width() + 2 * table->frameWidth();
-    for (int c = 0; c < 10; ++c)
-        width += table->columnWidth(c);
-    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
-    for (int r = 0; r < 2; ++r)
-        height += table->rowHeight(r);
-    table->setFixedSize(width, height);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // All ten frames in view, without scrolling.
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->resizeRowsToContents();
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                          2 * table->frameWidth());
 
     m_ui->LabelSpielSumme->setText(QStringLiteral("Pins gesamt: %1   %2 Strikes, %3 Spares, %4 Fouls")
                                        .arg(counters.GamePins)
                                        .arg(counters.GameStrikes)
                                        .arg(counters.GameSpares)
                                        .arg(counters.GameFouls));
-    setFixedSize(sizeHint());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TFormSpielAnsicht::~TFormSpielAnsicht() = default;
