@@ -32,7 +32,8 @@ platform=${QT_QPA_PLATFORM:-$([ -n "${WAYLAND_DISPLAY:-}" ] && echo wayland || e
 echo "Main window: ${width}x${height}, platform: $platform"
 
 hyperfine -N --style basic --warmup 3 --runs "$runs" --export-csv "$work/times.csv" \
-  -n kegloria "$kegloria" -n empty-window "$work/empty-window $width $height" >/dev/null
+  -n kegloria "$kegloria" -n empty-window "$work/empty-window $width $height" \
+  -n window-with-label "$work/empty-window $width $height label" >/dev/null
 
 peak_kb() { # median of the peak resident memory of 9 runs
   for _ in 1 2 3 4 5 6 7 8 9; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 5p
@@ -43,9 +44,12 @@ mem_empty=$(peak_kb "$work/empty-window" "$width" "$height")
 awk -F, -v mk="$mem_kegloria" -v me="$mem_empty" -v runs="$runs" '
   NR == 2 { km = $2; ks = $3; kmed = $4 }
   NR == 3 { em = $2; es = $3; emed = $4 }
+  NR == 4 { lm = $2; ls = $3; lmed = $4 }
   END {
     printf "%-14s %14s %14s %16s\n", "", "mean (ms)", "median (ms)", "peak RSS (MiB)"
     printf "%-14s %8.1f ± %4.1f %14.1f %16.1f\n", "kegloria", km * 1000, ks * 1000, kmed * 1000, mk / 1024
     printf "%-14s %8.1f ± %4.1f %14.1f %16.1f\n", "empty window", em * 1000, es * 1000, emed * 1000, me / 1024
-    printf "ratio          %14.2f %14.2f %16.2f   (%d runs each)\n", km / em, kmed / emed, mk / me, runs
+    printf "%-14s %8.1f ± %4.1f %14.1f\n", "one label", lm * 1000, ls * 1000, lmed * 1000
+    printf "ratio          %14.2f %14.2f %16.2f   (kegloria / empty window, %d runs each)\n", km / em, kmed / emed, mk / me, runs
+    printf "ratio          %14.2f %14.2f                    (kegloria / one label)\n", km / lm, kmed / lmed
   }' "$work/times.csv"

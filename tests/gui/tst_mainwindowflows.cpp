@@ -49,6 +49,7 @@ private Q_SLOTS:
 
     void loadsAGameDayThroughTheWindow();
     void savesAGameDayThroughTheWindow();
+    void longNameIsSavedAsItsFirst15Characters();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
     void loadingAsksBeforeChangesAreLost();
@@ -152,6 +153,33 @@ void TestMainWindowFlows::savesAGameDayThroughTheWindow()
     QCOMPARE(int(bytes.at(13 + 4)), 0); // player 5 absent without excuse
     QCOMPARE(int(bytes.at(13 + 3)), 1);
     QVERIFY(!window.hasUnsavedChanges());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindowFlows::longNameIsSavedAsItsFirst15Characters()
+{
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    onNextDialog([](QWidget* dialog) {
+        // Pasted text of 20 characters, with an umlaut.
+        gridOf(dialog, "StringGrid1")->item(1, 1)->setText(QStringLiteral("Hans-Jürgen Müllerle"));
+        clickChild(dialog, "ButtonOKWert");
+    });
+    clickChild(&window, "ButtonNamen");
+    QCOMPARE(cellText(&window, "StringGridErgebnis", 1, 0), QStringLiteral("Hans-Jürgen Mül"));
+
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
+            ->setSelectedDate(QDate(2003, 3, 19));
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonSpeichern");
+    QFile file(m_dataDir->filePath("Bowling_20030319.BWL"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray record = file.readAll().mid(2 * 110, 110);
+    QCOMPARE(int(record.at(0)), 15);
+    QCOMPARE(record.mid(1, 15), QByteArray("Hans-J\xfcrgen M\xfcl"));
     QVERIFY(m_messages.isEmpty());
 }
 
