@@ -16,6 +16,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
 fi
 [ -x "$kegloria" ] || { echo "No program at $kegloria: build it first." >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "Needs hyperfine: apt-get install -y hyperfine" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
