@@ -707,8 +707,15 @@ bool TFormBowling::mayDiscardChanges()
         return true;
     switch (ShowMessageWithBeep(2, QStringLiteral("Sollen die Änderungen gespeichert werden ?"), this)) {
     case AnswerYes:
+        if (!m_ui->ButtonSpeichern->isEnabled()) {
+            ShowMessageWithBeep(0,
+                                QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
+                                               "Datenverzeichnis fehlt."),
+                                this);
+            return false;
+        }
         // A save that did not happen keeps the user here: nothing is lost.
-        return m_ui->ButtonSpeichern->isEnabled() && saveGameDay();
+        return saveGameDay();
     case AnswerNo:
         return true;
     default:
