@@ -1,14 +1,12 @@
 #include "GameDayFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "CheckedFile.h"
+
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace
 {
@@ -36,14 +34,6 @@ void writeWord(QByteArray& bytes, int offset, int value)
 {
     bytes[offset] = char(value & 0xFF);
     bytes[offset + 1] = char((value >> 8) & 0xFF);
-}
-
-int systemErrorCode(const QFileDevice& file)
-{
-    // Qt keeps only its own error enum; errno still holds the system's code right after the
-    // failed call.
-    const int code = errno;
-    return code != 0 ? code : int(file.error());
 }
 
 QString countError()
@@ -282,58 +272,31 @@ bool WriteGameDayFile(const QString& path, const GameDay& day, const QString& fi
     const std::optional<QByteArray> bytes = EncodeGameDayFile(day, fileVersion, error);
     if (!bytes)
         return false;
-
-    QSaveFile file(path);
-    // Never fall back to writing the old file in place: that could leave it half written.
-    file.setDirectWriteFallback(false);
-    auto fail = [&]() {
-        const int code = systemErrorCode(file);
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("I/O-Fehler %1").arg(code);
-        return false;
-    };
-    errno = 0;
-    // Unbuffered: a short write (disk full, size limit) shows in write()'s count. Buffered, it
-    // would only surface in the final flush, which QSaveFile::commit() does not report.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    errno = 0;
-    if (file.write(*bytes) != bytes->size())
-        return fail();
-    errno = 0;
-    if (!file.commit()) {
-        const int code = systemErrorCode(file);
-        if (error)
-            *error = QStringLiteral("I/O-Fehler %1").arg(code);
-        return false;
-    }
-    return true;
+    const FileWriteResult written = WriteFileReplacing(path, *bytes);
+    if (!written.Written && error)
+        *error = written.Message;
+    return written.Written;
 }
 
 GameDayReadResult ReadGameDayFile(const QString& path)
 {
     GameDayReadResult result;
-    // A folder, pipe or device is no game-day file; opening a pipe could block.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        result.Outcome = GameDayReadResult::WrongSize;
-        return result;
-    }
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileReadResult file = ReadRegularFile(path, GameDayFileSize);
+    switch (file.Outcome) {
+    case FileReadResult::OpenFailed:
         result.Outcome = GameDayReadResult::OpenFailed;
-        result.ErrorCode = systemErrorCode(file);
+        result.ErrorCode = file.ErrorCode;
         return result;
-    }
-    if (file.size() != GameDayFileSize) {
+    case FileReadResult::IsLink:
+        result.Outcome = GameDayReadResult::IsLink;
+        return result;
+    case FileReadResult::NotRegular:
         result.Outcome = GameDayReadResult::WrongSize;
         return result;
+    case FileReadResult::Read:
+        break;
     }
-    // The file may change between the size check and the read: what is read decides.
-    const QByteArray bytes = file.read(GameDayFileSize + 1);
-    const std::optional<GameDayFileContent> content = DecodeGameDayFile(bytes);
+    const std::optional<GameDayFileContent> content = DecodeGameDayFile(file.Bytes);
     if (!content) {
         result.Outcome = GameDayReadResult::WrongSize;
         return result;
@@ -341,4 +304,21 @@ GameDayReadResult ReadGameDayFile(const QString& path)
     result.Outcome = GameDayReadResult::Accepted;
     result.Content = *content;
     return result;
+}
+
+QString GameDayReadProblem(const GameDayReadResult& result)
+{
+    switch (result.Outcome) {
+    case GameDayReadResult::Accepted:
+        return {};
+    case GameDayReadResult::OpenFailed:
+        return QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(result.ErrorCode);
+    case GameDayReadResult::IsLink:
+        return QStringLiteral(
+            "Die Datei ist eine Verknüpfung (ein Link) und wird nicht gelesen; gelesen werden "
+            "nur Dateien, die im Datenverzeichnis selbst liegen.");
+    case GameDayReadResult::WrongSize:
+        break;
+    }
+    return QStringLiteral("Datendatei nicht korrekt !");
 }

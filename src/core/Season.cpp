@@ -1,5 +1,6 @@
 #include "Season.h"
 
+#include "Csv.h"
 #include "GameDayFile.h"
 #include "TextProcedures.h"
 
@@ -22,16 +23,6 @@ QStringList gameDayFiles(const QString& folder)
         if (pattern.match(name).hasMatch())
             names.append(name);
     return names;
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString tenthsText(int tenths)
@@ -116,13 +107,8 @@ Season LoadSeason(const QString& folder, int year, RuleVariant variant)
         if (!date.isValid() || date.year() != year)
             continue;
         const GameDayReadResult read = ReadGameDayFile(dir.filePath(name));
-        if (read.Outcome == GameDayReadResult::OpenFailed) {
-            season.Problems.push_back(
-                {name, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode)});
-            continue;
-        }
         if (read.Outcome != GameDayReadResult::Accepted) {
-            season.Problems.push_back({name, QStringLiteral("Datendatei nicht korrekt !")});
+            season.Problems.push_back({name, GameDayReadProblem(read)});
             continue;
         }
         GameDay day;
@@ -150,7 +136,7 @@ QString SeasonCsv(const Season& season)
                         QStringLiteral("Strikes"), QStringLiteral("Fouls"), QStringLiteral("Bezahlt"),
                         QStringLiteral("Hinweis")});
     for (const SeasonPlayer& p : season.Players)
-        csv += line({csvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
+        csv += line({CsvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
                      QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
                      QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
                      p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
@@ -171,7 +157,7 @@ QString GameDayCsv(GameDay day)
                         QStringLiteral("Fouls EUR"), QStringLiteral("Betrag EUR")});
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        csv += line({QString::number(n), csvField(p.Name), PaymentClassText(p.PaymentClass),
+        csv += line({QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
                      ParticipationStateText(r.States[n - 1]), QString::number(p.Pins),
                      QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
                      CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),

@@ -1,12 +1,12 @@
 #include "FormSaison.h"
 
+#include "Csv.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "ui_FormSaison.h"
 
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace
@@ -187,18 +187,4 @@ QString SeasonHtml(const Season& season)
     html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1 EUR</th></tr></table>")
                 .arg(CsvMoney(season.Total));
     return html;
-}
-
-bool WriteCsvFile(const QString& path, const QString& csv, QString* error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("\xEF\xBB\xBF");
-        file.write(csv.toUtf8());
-        if (file.commit())
-            return true;
-    }
-    *error =
-        QStringLiteral("Die Datei %1 konnte nicht geschrieben werden:\r%2").arg(path, file.errorString());
-    return false;
 }

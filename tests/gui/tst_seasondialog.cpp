@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "../core/GameDayBytes.h"
 #include "FormSaison.h"
 #include "MessageBox.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -55,6 +57,7 @@ private Q_SLOTS:
         SetPrinterLookupForTesting([] { return QPrinterInfo(); });
     }
     void showsTheSeasonAndExports();
+    void failedExportsKeepTheEarlierFiles();
     void cleanup()
     {
         SetMessageHook({});
@@ -116,6 +119,54 @@ void TestSeasonDialog::showsTheSeasonAndExports()
     QVERIFY(bytes.contains("Schulz;0;1;2;0;0,0;0;0;3,75;mehr als 2 Fehltage"));
     QVERIFY(QFile(pdfPath).size() > 1000);
     QCOMPARE(questions.size(), 1); // "no printer: save as PDF?"
+}
+
+void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
+{
+    // The disk fills up half way through each file (a file-size limit stands for it).
+    QTemporaryDir dir;
+    writeFolder(dir.path());
+    const QString csvPath = dir.filePath("Saison.csv");
+    const QString pdfPath = dir.filePath("Saison.pdf");
+    const QByteArray earlier = "die Saison von gestern";
+    for (const QString& path : {csvPath, pdfPath}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    }
+    QList<QPair<int, QString>> messages;
+    SetMessageHook([&](int kind, const QString& text) {
+        messages.append({kind, text});
+        return int(AnswerYes);
+    });
+
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        FileSizeLimit limit{100};
+        QVERIFY(limit.isSet());
+        SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
+        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
+        SetFileChoiceHook([&](const QString&, const QString&) { return pdfPath; });
+        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
+    });
+    ShowSeason(dir.path(), RuleVariant::PinDifference);
+
+    const QString failed =
+        QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei "
+                       "ist zu groß.");
+    QCOMPARE(messages,
+             (QList<QPair<int, QString>>{{3, failed.arg(csvPath)},
+                                         {1, QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen "
+                                                            "Saison 2004 stattdessen als PDF-Datei "
+                                                            "gespeichert werden?")},
+                                         {3, failed.arg(pdfPath)}}));
+    for (const QString& path : {csvPath, pdfPath}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("kegloria")), QStringList());
 }
 
 QTEST_MAIN(TestSeasonDialog)
