@@ -4,19 +4,22 @@
 
 QString CsvField(const QString& text)
 {
+    const bool formulaLike = !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+    bool needsQuotes = formulaLike;
+    bool hasNul = false;
+    for (QChar c : text) {
+        needsQuotes = needsQuotes || c == u';' || c == u'"' || c == u'\n' || c == u'\r';
+        hasNul = hasNul || c.isNull();
+    }
+    // Most names are plain: they are shared, not copied.
+    if (!needsQuotes && !hasNul)
+        return text;
     QString field = text;
     field.replace(QChar(0), QChar(0xFFFD));
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    const bool formulaLike = !field.isEmpty() && formulaStarts.contains(field.front());
-    if (formulaLike)
-        field.prepend(QLatin1Char('\''));
-    const bool needsQuotes = formulaLike || field.contains(QLatin1Char(';')) ||
-                             field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
-                             field.contains(QLatin1Char('\r'));
     if (!needsQuotes)
         return field;
     field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
+    return (formulaLike ? QStringLiteral("\"'") : QStringLiteral("\"")) + field + QLatin1Char('"');
 }
 
 bool WriteCsvFile(const QString& path, const QString& csv, QString* error)

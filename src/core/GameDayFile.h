@@ -99,10 +99,3 @@ QString GameDayReadProblem(const GameDayReadResult& result);
 QString DecodeWindows1252(const QByteArray& bytes);
 // std::nullopt when the text has a character Windows-1252 cannot hold.
 std::optional<QByteArray> EncodeWindows1252(const QString& text);
-
-namespace GameDayFileDetail
-{
-// The same conversion from a fixed table, for Qt builds without a Windows-1252 codec.
-QString DecodeWindows1252Table(const QByteArray& bytes);
-std::optional<QByteArray> EncodeWindows1252Table(const QString& text);
-} // namespace GameDayFileDetail

@@ -122,11 +122,21 @@ Season LoadSeason(const QString& folder, int year, RuleVariant variant)
 
 QString CsvMoney(Cents cents)
 {
-    const Cents magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2,%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // Digit by digit from the end: a season's tables hold thousands of amounts.
+    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    char text[24];
+    char* const end = text + sizeof text;
+    char* digit = end;
+    for (int i = 0; i < 2; ++i, rest /= 10)
+        *--digit = char('0' + rest % 10);
+    *--digit = ',';
+    do {
+        *--digit = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (cents < 0)
+        *--digit = '-';
+    return QString::fromLatin1(digit, end - digit);
 }
 
 QString SeasonCsv(const Season& season)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace
 {
 
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void fields_data();
     void fields();
     void everyTableQuotesTheNames();
+    void money_data();
+    void money();
     void writtenWithByteOrderMark();
     void failedWriteKeepsTheEarlierFile();
 };
@@ -111,6 +115,27 @@ void TestCsv::everyTableQuotesTheNames()
         QVERIFY(csv.contains(QStringLiteral("\"'@Kasse\";")));
         QVERIFY(!csv.toUtf8().contains('\0'));
     }
+}
+
+void TestCsv::money_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0,00";
+    QTest::newRow("cents") << qint64(5) << "0,05";
+    QTest::newRow("euros and cents") << qint64(705) << "7,05";
+    QTest::newRow("round euros") << qint64(1200) << "12,00";
+    QTest::newRow("negative") << qint64(-150) << "-1,50";
+    QTest::newRow("negative cents") << qint64(-7) << "-0,07";
+    QTest::newRow("large") << qint64(123456789) << "1234567,89";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-92233720368547758,08";
+}
+
+void TestCsv::money()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, text);
+    QCOMPARE(CsvMoney(cents), text);
 }
 
 void TestCsv::writtenWithByteOrderMark()

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -612,14 +614,24 @@ void TestGameDayFile::windows1252()
     QCOMPARE(decoded.at(0x81), QChar(0x0081));
     // Every byte survives a load and a save.
     QCOMPARE(EncodeWindows1252(decoded), std::optional<QByteArray>(all));
-    // The table for Qt builds without the codec agrees in both directions.
-    QCOMPARE(GameDayFileDetail::DecodeWindows1252Table(all), decoded);
-    QCOMPARE(GameDayFileDetail::EncodeWindows1252Table(decoded), std::optional<QByteArray>(all));
-
-    for (const char* text : {"Łukasz", "José 😀", "Ω"}) {
-        QVERIFY(!EncodeWindows1252(QString::fromUtf8(text)));
-        QVERIFY(!GameDayFileDetail::EncodeWindows1252Table(QString::fromUtf8(text)));
+    // The conversion agrees with the system's Windows-1252 codec in both directions, for
+    // every byte and every character.
+    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        QCOMPARE(QString(decoder.decode(all)), decoded);
+        for (char32_t u = 1; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u < 0xE000)
+                continue;
+            const QString text{QChar(char16_t(u))};
+            QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+            const QByteArray system = encoder.encode(text);
+            const bool systemHolds = !encoder.hasError() && system.size() == 1;
+            QCOMPARE(EncodeWindows1252(text), systemHolds ? std::optional<QByteArray>(system) : std::nullopt);
+        }
     }
+
+    for (const char* text : {"Łukasz", "José 😀", "Ω"})
+        QVERIFY(!EncodeWindows1252(QString::fromUtf8(text)));
     QCOMPARE(EncodeWindows1252(QString::fromUtf8("Grüße €")), std::optional<QByteArray>("Gr\xfc\xdf"
                                                                                         "e \x80"));
 }
