@@ -1,5 +1,7 @@
 // Starts the real program as a process: its test build, whose test mode
 // (KEGLORIA_TEST_MESSAGES) writes its message boxes and the windows it shows into a log file.
+#include "../core/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,18 +40,6 @@ bool setModified(const QString& path, const QDateTime& when)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -328,7 +318,7 @@ void TestStartUp::runningProgramIgnoresTheFileSizeSignal()
     QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("dev"), QStringLiteral("painted FormBowling")),
                                 QStringLiteral("painted FormBowling")));
     const QStringList status =
-        QString::fromLatin1(readFile(QStringLiteral("/proc/%1/status").arg(p->processId()))).split('\n');
+        QString::fromLatin1(readAll(QStringLiteral("/proc/%1/status").arg(p->processId()))).split('\n');
     const QStringList ignored = status.filter(QRegularExpression(QStringLiteral("^SigIgn:")));
     QCOMPARE(ignored.size(), 1);
     bool ok = false;
@@ -352,7 +342,7 @@ void TestStartUp::leftoverTemporariesAreRemovedAtStartUp()
                            QStringLiteral("Bowling_20030312.BWL.kegloria-Xy34Zw.tmp")};
     const QString leftover = QStringLiteral("Bowling_20030305.BWL.kegloria-Ab12Cd.tmp");
     for (const QString& name : kept + QStringList{leftover}) {
-        QVERIFY(writeFile(data + name, "Spieltag"));
+        QVERIFY(writeAll(data + name, "Spieltag"));
         if (name != kept.last())
             QVERIFY(setModified(data + name, anHourAgo));
     }
@@ -367,7 +357,7 @@ void TestStartUp::leftoverTemporariesAreRemovedAtStartUp()
     expected.sort();
     QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     for (const QString& name : kept)
-        QCOMPARE(readFile(data + name), QByteArray("Spieltag"));
+        QCOMPARE(readAll(data + name), QByteArray("Spieltag"));
 }
 
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
@@ -392,10 +382,10 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
     QVERIFY(QFile::exists(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kegloria.svg")));
     // The installed program has no test hooks: no environment variable can answer its
     // questions or end it.
-    const QByteArray installedBytes = readFile(installed);
+    const QByteArray installedBytes = readAll(installed);
     QVERIFY(!installedBytes.isEmpty());
     QVERIFY(!installedBytes.contains("KEGLORIA_TEST_"));
-    QVERIFY(readFile(QStringLiteral(KEGLORIA_BINARY)).contains("KEGLORIA_TEST_MESSAGES"));
+    QVERIFY(readAll(QStringLiteral(KEGLORIA_BINARY)).contains("KEGLORIA_TEST_MESSAGES"));
     QVERIFY(!QFile::exists(prefix + QStringLiteral("/bin/kegloria-testmode")));
     // The test build, placed where the installed program is, shows where that one keeps its data.
     const QString program = copyOfProgram(prefix + QStringLiteral("/bin"));
@@ -434,7 +424,7 @@ void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
     const QString data = folder + QStringLiteral("/DATEN/");
     QVERIFY(QDir().mkpath(data));
     const QByteArray gameDay(1980, '\0');
-    QVERIFY(writeFile(data + QStringLiteral("Bowling_20030305.BWL"), gameDay));
+    QVERIFY(writeAll(data + QStringLiteral("Bowling_20030305.BWL"), gameDay));
     // The club's folder, read-only to the user who starts the program.
     for (const QString& f : {data, folder})
         QVERIFY(::chmod(QFile::encodeName(f).constData(), 0555) == 0);
@@ -458,7 +448,7 @@ void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
              QStringList{QStringLiteral("message 0 Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                         "Eingegebene Daten können nicht gespeichert werden.")});
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
-    QCOMPARE(readFile(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
+    QCOMPARE(readAll(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

@@ -1,5 +1,6 @@
 #include "CheckedFile.h"
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,18 +17,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QStringList entries(const QString& folder)
 {

@@ -3,6 +3,7 @@
 #include "GameDayBytes.h"
 #include "GameDayFile.h"
 #include "Season.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QLocale>
@@ -10,17 +11,6 @@
 #include <QTest>
 
 #include <limits>
-
-namespace
-{
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestCsv : public QObject
 {

@@ -44,6 +44,16 @@ template <typename T> T* child(QWidget* w, const char* name)
     return w->findChild<T*>(QLatin1String(name));
 }
 
+// Exports the season shown as CSV and as PDF into the given files, then closes the dialog.
+void exportAndClose(QWidget* dialog, const QString& csvPath, const QString& pdfPath)
+{
+    SetFileChoiceHook([csvPath](const QString&, const QString&) { return csvPath; });
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
+    SetFileChoiceHook([pdfPath](const QString&, const QString&) { return pdfPath; });
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
+}
+
 } // namespace
 
 class TestSeasonDialog : public QObject
@@ -96,12 +106,7 @@ void TestSeasonDialog::showsTheSeasonAndExports()
         meierColour = players->item(0, 0)->background().color();
         schulzColour = players->item(2, 0)->background().color();
         summary = child<QLabel>(dialog, "LabelSaisonSumme")->text();
-
-        SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
-        SetFileChoiceHook([&](const QString&, const QString&) { return pdfPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
+        exportAndClose(dialog, csvPath, pdfPath);
     });
     ShowSeason(dir.path(), RuleVariant::PinDifference);
 
@@ -144,11 +149,7 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
         QVERIFY(dialog);
         FileSizeLimit limit{100};
         QVERIFY(limit.isSet());
-        SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
-        SetFileChoiceHook([&](const QString&, const QString&) { return pdfPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
+        exportAndClose(dialog, csvPath, pdfPath);
     });
     ShowSeason(dir.path(), RuleVariant::PinDifference);
 
