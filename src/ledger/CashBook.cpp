@@ -213,7 +213,7 @@ std::optional<qint64> AddCashEntry(LedgerDatabase& db, const CashEntry& entry, Q
                 !db.run(q,
                         QStringLiteral("INSERT INTO cash_entry (entry_date, year, text, amount_cents)"
                                        " VALUES (?, ?, ?, ?)"),
-                        {LedgerDateText(entry.Date), year, entry.Text.trimmed(), entry.Amount}, failure))
+                        {LedgerDateText(entry.Date), year, StoredText(entry.Text), entry.Amount}, failure))
                 return false;
             id = q.lastInsertId().toLongLong();
             return true;
@@ -239,7 +239,7 @@ bool ChangeCashEntry(LedgerDatabase& db, qint64 entryId, const CashEntry& entry,
                           QStringLiteral(
                               "UPDATE cash_entry SET entry_date = ?, year = ?, text = ?, amount_cents = ?"
                               " WHERE id = ?"),
-                          {LedgerDateText(entry.Date), year, entry.Text.trimmed(), entry.Amount, entryId},
+                          {LedgerDateText(entry.Date), year, StoredText(entry.Text), entry.Amount, entryId},
                           failure) &&
                    DropLedgerYearIfEmpty(db, oldYear, failure);
         },

@@ -175,7 +175,8 @@ QString LedgerDatabase::failureMessage(const QSqlError& error) const
     default:
         break;
     }
-    return QStringLiteral("Fehler in der Kassendatei \"%1\": %2").arg(file, error.databaseText());
+    const QString reason = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return QStringLiteral("Fehler in der Kassendatei \"%1\": %2").arg(file, reason);
 }
 
 bool LedgerDatabase::fail(Status status, const QString& message)

@@ -23,3 +23,9 @@ bool Refuse(QString* error, const QString& message)
         *error = message;
     return false;
 }
+
+QString StoredText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}

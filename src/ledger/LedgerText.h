@@ -13,3 +13,6 @@ bool IsSingleLineText(const QString& text);
 
 // Puts the message into *error (when asked for) and gives false.
 bool Refuse(QString* error, const QString& message);
+
+// The text as stored: without surrounding white space, and never NULL in the database.
+QString StoredText(const QString& text);

@@ -64,11 +64,11 @@ bool DropLedgerYearIfEmpty(const LedgerDatabase& db, int year, QString* error)
 {
     QSqlQuery q = db.query();
     return db.run(q,
-                  QStringLiteral("DELETE FROM cash_year WHERE year = ?1 AND opening_cents IS NULL"
+                  QStringLiteral("DELETE FROM cash_year WHERE year = ? AND opening_cents IS NULL"
                                  " AND closed_on IS NULL"
-                                 " AND NOT EXISTS (SELECT 1 FROM payment WHERE year = ?1)"
-                                 " AND NOT EXISTS (SELECT 1 FROM cash_entry WHERE year = ?1)"),
-                  {year}, error);
+                                 " AND NOT EXISTS (SELECT 1 FROM payment WHERE year = ?)"
+                                 " AND NOT EXISTS (SELECT 1 FROM cash_entry WHERE year = ?)"),
+                  {year, year, year}, error);
 }
 
 QString LedgerDateText(const QDate& date)

@@ -14,6 +14,9 @@
 namespace
 {
 
+// Sorts after every stored date.
+const QString AfterEveryDate = QStringLiteral("9999-99-99");
+
 std::optional<int> firstBookYear(const LedgerDatabase& db, QString* error)
 {
     const std::optional<std::vector<LedgerYearRow>> years = LoadLedgerYears(db, error);
@@ -42,8 +45,8 @@ std::optional<OpenAmounts> sumOpenAmounts(const LedgerDatabase& db, const Folder
     QSqlQuery q = db.query();
     if (!db.run(q,
                 QStringLiteral("SELECT member, SUM(paid_cents) FROM payment"
-                               " WHERE year >= ? AND (? = '' OR game_day < ?) GROUP BY member"),
-                {firstYear, LedgerDateText(before), LedgerDateText(before)}, error))
+                               " WHERE year >= ? AND game_day < ? GROUP BY member"),
+                {firstYear, before.isValid() ? LedgerDateText(before) : AfterEveryDate}, error))
         return std::nullopt;
     while (q.next()) {
         MemberOpenAmount& amount = byName[q.value(0).toString()];
@@ -121,7 +124,7 @@ bool storePayment(LedgerDatabase& db, const QDate& gameDay, const QString& membe
                     QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents, note)"
                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (game_day, member)"
                                    " DO UPDATE SET paid_cents = excluded.paid_cents, note = excluded.note"),
-                    {LedgerDateText(gameDay), member, year, amount, note->trimmed()}, failure);
+                    {LedgerDateText(gameDay), member, year, amount, StoredText(*note)}, failure);
             return db.run(q,
                           QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents)"
                                          " VALUES (?, ?, ?, ?) ON CONFLICT (game_day, member)"
