@@ -140,9 +140,20 @@ QSqlQuery LedgerDatabase::query() const
     return q;
 }
 
+bool LedgerDatabase::checkOpen(QString* error) const
+{
+    if (isOpen())
+        return true;
+    if (error)
+        *error = m_message.isEmpty() ? QStringLiteral("Die Kassendatei ist nicht geöffnet.") : m_message;
+    return false;
+}
+
 bool LedgerDatabase::run(QSqlQuery& query, const QString& sql, const QVariantList& values,
                          QString* error) const
 {
+    if (!checkOpen(error))
+        return false;
     bool ok = query.prepare(sql);
     for (int i = 0; ok && i < values.size(); ++i)
         query.bindValue(i, values[i]);
@@ -353,22 +364,21 @@ bool LedgerDatabase::migrate()
 
 bool LedgerDatabase::change(const std::function<bool(QString* error)>& work, QString* error)
 {
-    auto setError = [error](const QString& message) {
-        if (error)
-            *error = message;
+    if (!checkOpen(error))
         return false;
-    };
-    if (!isOpen())
-        return setError(m_message.isEmpty() ? QStringLiteral("Die Kassendatei ist nicht geöffnet.")
-                                            : m_message);
     QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return setError(failureMessage(q.lastError()));
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (error)
+            *error = failureMessage(q.lastError());
+        return false;
+    }
     QString workError;
     if (work(&workError) && q.exec(QStringLiteral("COMMIT")))
         return true;
     if (workError.isEmpty())
         workError = failureMessage(q.lastError());
     q.exec(QStringLiteral("ROLLBACK"));
-    return setError(workError);
+    if (error)
+        *error = workError;
+    return false;
 }

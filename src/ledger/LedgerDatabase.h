@@ -53,6 +53,9 @@ public:
     // The schema version the file had when it was opened: 0 for a new file.
     int versionFound() const { return m_versionFound; }
 
+    // True while open; otherwise false and why in *error.
+    bool checkOpen(QString* error) const;
+
     QSqlDatabase connection() const;
     // A forward-only query on the connection.
     QSqlQuery query() const;

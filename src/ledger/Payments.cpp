@@ -84,13 +84,16 @@ bool takeDay(FolderDues& dues, const QDate& gameDay, GameDayDues* day, QString* 
                   QStringLiteral("Für den %1 ist kein Spieltag gespeichert.").arg(GameDayDateText(gameDay)));
 }
 
-// Stores what the member paid for the day after checking it against his due; a note of
-// std::nullopt keeps the stored one.
+// Stores what the member paid for the day after checking it against his due. Without a
+// note (a full payment) the stored note stays, and so does a stored amount above the due:
+// money once received does not leave the book by a click.
 bool storePayment(LedgerDatabase& db, const QDate& gameDay, const QString& memberName,
                   std::optional<Cents> paid, const std::optional<QString>& note, RuleVariant variant,
                   QString* error)
 {
     const QString member = TrimBlanks(memberName);
+    if (!db.checkOpen(error))
+        return false;
     if (paid && *paid < 0)
         return Refuse(error, QStringLiteral("Ein bezahlter Betrag kann nicht negativ sein."));
     if (note && !IsSingleLineText(*note))
@@ -128,7 +131,7 @@ bool storePayment(LedgerDatabase& db, const QDate& gameDay, const QString& membe
             return db.run(q,
                           QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents)"
                                          " VALUES (?, ?, ?, ?) ON CONFLICT (game_day, member)"
-                                         " DO UPDATE SET paid_cents = excluded.paid_cents"),
+                                         " DO UPDATE SET paid_cents = max(paid_cents, excluded.paid_cents)"),
                           {LedgerDateText(gameDay), member, year, amount}, failure);
         },
         error);

@@ -46,7 +46,8 @@ std::optional<GameDayPayments> LoadGameDayPayments(const LedgerDatabase& db, con
                                                    RuleVariant variant, QString* error);
 
 // Paid in full: what the member paid for the day becomes what is due from him that day. His
-// note stays.
+// note stays, and so does an amount already recorded above the due (the day was corrected
+// after he paid): money received is never taken out of the book by this call.
 bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, RuleVariant variant,
                        QString* error);
 

@@ -255,6 +255,8 @@ void TestLedgerDatabase::refusedFileStaysUntouched()
         QCOMPARE(error, db.errorMessage());
         QVERIFY(!RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, &error));
         QCOMPARE(error, db.errorMessage());
+        QVERIFY(!LoadOpenAmounts(db, RuleVariant::PinDifference, {}, &error));
+        QCOMPARE(error, db.errorMessage());
     }
     QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList({LedgerFileName + "*"}, QDir::Files), QStringList{LedgerFileName});

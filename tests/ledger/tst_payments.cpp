@@ -224,9 +224,19 @@ void TestPayments::paymentUnderANameTheDayLost()
                        {{"Maier", 325, 0}, {"Meier", 300, 325}, {"Müller", 155, 0}, {"Schulz", 275, 0}});
     QCOMPARE(open->Members[1].Open(), Cents(-25));
 
+    // Paid in full once more does not take the 3,25 EUR received out of the book.
+    GameDayBytes lower;
+    lower.player(1, Meier, 1, 200, 0, 0).player(2, "Maier", 1, 150, 3, 1);
+    QVERIFY(lower.writeTo(dir.path() + "/Bowling_20030305.BWL"));
     QString error;
-    QVERIFY(!RecordFullPayment(db, March5, "Meier", Variant, &error));
+    QVERIFY2(RecordFullPayment(db, March5, "Meier", Variant, &error), qPrintable(error));
+    QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines[0].Paid, Cents(325));
+    QVERIFY(!RecordPayment(db, March5, "Meier", 325, QString(), Variant, &error));
+    QVERIFY2(RecordPayment(db, March5, "Meier", 200, QString(), Variant, &error), qPrintable(error));
+    QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines[0].Paid, Cents(200));
+
     QVERIFY2(ClearPayment(db, March5, "Meier", &error), qPrintable(error));
+    QVERIFY(corrected.writeTo(dir.path() + "/Bowling_20030305.BWL"));
     QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines.size(), size_t(3));
 }
 
