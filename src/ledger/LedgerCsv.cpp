@@ -1,0 +1,66 @@
+#include "LedgerCsv.h"
+
+#include "Season.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace
+{
+
+// The one place that quotes a field of these exports; it goes over to the core's shared CSV
+// quoting once that exists.
+QString csvField(const QString& text)
+{
+    static const QString special = QStringLiteral(";\"\n\r");
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString line(const QStringList& fields)
+{
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << csvField(field);
+    return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString moneyOrEmpty(Cents cents)
+{
+    return cents != 0 ? CsvMoney(cents) : QString();
+}
+
+} // namespace
+
+QString CashBookCsv(const CashBookYear& book)
+{
+    QString csv = line({QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Einnahme"),
+                        QStringLiteral("Ausgabe"), QStringLiteral("Bestand")});
+    csv += line({dateText(QDate(book.Year, 1, 1)), QStringLiteral("Anfangsbestand"), QString(), QString(),
+                 CsvMoney(book.Opening)});
+    for (const CashBookLine& l : book.Lines)
+        csv += line({dateText(l.Date), l.Text, moneyOrEmpty(l.In), moneyOrEmpty(l.Out), CsvMoney(l.Balance)});
+    csv += line({dateText(QDate(book.Year, 12, 31)),
+                 book.Closed ? QStringLiteral("Endbestand") : QStringLiteral("Endbestand (vorläufig)"),
+                 QString(), QString(), CsvMoney(book.Closing)});
+    return csv;
+}
+
+QString OpenAmountsCsv(const OpenAmounts& open)
+{
+    QString csv = line({QStringLiteral("Mitglied"), QStringLiteral("Fällig"), QStringLiteral("Bezahlt"),
+                        QStringLiteral("Offen")});
+    for (const MemberOpenAmount& m : open.Members)
+        csv += line({m.Name, CsvMoney(m.Due), CsvMoney(m.Paid), CsvMoney(m.Open())});
+    csv += line({QStringLiteral("Gesamt"), CsvMoney(open.TotalDue), CsvMoney(open.TotalPaid),
+                 CsvMoney(open.TotalOpen())});
+    return csv;
+}
