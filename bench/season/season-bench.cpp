@@ -1,6 +1,6 @@
-// Season overview over a folder of about twenty years of weekly game days: the time the
-// overview takes to open (list the years, read the newest one), to read every year once,
-// and the peak memory.
+// Season overview over a folder of about twenty years of weekly game days, ending with a
+// full year: the time the overview takes to read what it shows on opening (one listing of
+// the folder, the newest year's files), to read every year once, and the peak memory.
 #include "GameDay.h"
 #include "GameDayFile.h"
 #include "Season.h"
@@ -10,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -28,7 +30,7 @@ int main(int argc, char* argv[])
         day.player(n).Participation = n % 5 ? 1 : 0;
         day.player(n).ThrowSheet.fill(ThrowFillByte);
     }
-    QDate date(2005, 1, 5);
+    QDate date = QDate(2024, 12, 25).addDays(-7 * (files - 1));
     QString error;
     for (int i = 0; i < files; ++i, date = date.addDays(7)) {
         if (!WriteGameDayFile(dir.filePath(GameDayFileName(date)), day, QStringLiteral("1.0.0.1"), &error)) {
@@ -37,24 +39,35 @@ int main(int argc, char* argv[])
         }
     }
 
-    QElapsedTimer open;
-    open.start();
-    const std::vector<int> years = SeasonYears(dir.path());
-    const Season newest = LoadSeason(dir.path(), years.back(), RuleVariant::PinDifference);
-    const qint64 openMs = open.elapsed();
+    // The first reading warms the file cache; the median of the others counts.
+    std::vector<double> opening;
+    size_t newestDays = 0;
+    for (int run = 0; run < 22; ++run) {
+        QElapsedTimer open;
+        open.start();
+        const SeasonFolder listing = ListSeasonFolder(dir.path());
+        const Season newest = LoadSeason(listing, SeasonYears(listing).back(), RuleVariant::PinDifference);
+        if (run > 0)
+            opening.push_back(double(open.nsecsElapsed()) / 1e6);
+        newestDays = newest.Days.size();
+    }
+    std::sort(opening.begin(), opening.end());
+    const SeasonFolder folder = ListSeasonFolder(dir.path());
+    const std::vector<int> years = SeasonYears(folder);
 
     QElapsedTimer all;
     all.start();
     size_t daysRead = 0;
     for (int year : years)
-        daysRead += LoadSeason(dir.path(), year, RuleVariant::PinDifference).Days.size();
+        daysRead += LoadSeason(folder, year, RuleVariant::PinDifference).Days.size();
     const qint64 allMs = all.elapsed();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("files: %d in %zu years\n", files, years.size());
-    std::printf("open overview (list years, read newest year of %zu days): %lld ms\n", newest.Days.size(),
-                static_cast<long long>(openMs));
+    std::printf(
+        "overview's reading on opening (one listing, newest year of %zu days): median %.2f ms of %zu\n",
+        newestDays, opening[opening.size() / 2], opening.size());
     std::printf("read every year once (%zu game days): %lld ms\n", daysRead, static_cast<long long>(allMs));
     std::printf("peak memory: %ld KiB\n", usage.ru_maxrss);
     return 0;

@@ -129,6 +129,8 @@ void TFormSaison::ShowSeason()
         }
     }
     players->resizeColumnsToContents();
+    if (!m_season.Players.empty())
+        players->selectRow(0); // the player the charts show first
 
     QTableWidget* days = m_ui->TableSaisonSpieltage;
     days->setRowCount(int(m_season.Days.size()));

@@ -252,7 +252,8 @@ TSeasonCharts::TSeasonCharts(QWidget* parent) : QWidget(parent), m_parts(std::ma
 
     connect(m_parts->Players, &QComboBox::currentIndexChanged, this, &TSeasonCharts::PlayerChanged);
     connect(m_parts->Png, &QPushButton::clicked, this, &TSeasonCharts::ButtonDiagrammPngClick);
-    SetSeason(Season{});
+    m_parts->Players->setEnabled(false);
+    m_parts->Png->setEnabled(false);
 }
 
 TSeasonCharts::~TSeasonCharts() = default;
