@@ -2,8 +2,7 @@
 // days ending with a full year: from the dialog's construction to its first paint, a few
 // times, median and range.
 #include "FormSaison.h"
-#include "GameDay.h"
-#include "GameDayFile.h"
+#include "WeeklyGameDays.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,24 +19,8 @@ int main(int argc, char* argv[])
     const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
     QTemporaryDir dir;
 
-    GameDay day;
-    for (int n = 1; n <= PlayerCount; ++n) {
-        day.player(n).Name = QStringLiteral("Spielerin %1").arg(n);
-        day.player(n).Pins = 100 + 11 * n;
-        day.player(n).StrikesOfOthers = n % 7;
-        day.player(n).Fouls = n % 3;
-        day.player(n).Participation = n % 5 ? 1 : 0;
-        day.player(n).ThrowSheet.fill(ThrowFillByte);
-    }
-    // Weekly, ending with the last Wednesday of 2024: the newest season is a full one.
-    QDate date = QDate(2024, 12, 25).addDays(-7 * (files - 1));
-    QString error;
-    for (int i = 0; i < files; ++i, date = date.addDays(7)) {
-        if (!WriteGameDayFile(dir.filePath(GameDayFileName(date)), day, QStringLiteral("1.0.0.1"), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
+    if (!WriteWeeklyGameDays(dir.path(), files))
+        return 1;
 
     std::vector<double> times;
     for (int r = 0; r < runs + 1; ++r) {

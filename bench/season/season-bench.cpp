@@ -1,9 +1,8 @@
 // Season overview over a folder of about twenty years of weekly game days, ending with a
 // full year: the time the overview takes to read what it shows on opening (one listing of
 // the folder, the newest year's files), to read every year once, and the peak memory.
-#include "GameDay.h"
-#include "GameDayFile.h"
 #include "Season.h"
+#include "WeeklyGameDays.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,23 +20,8 @@ int main(int argc, char* argv[])
     const int files = argc > 1 ? std::atoi(argv[1]) : 1000;
     QTemporaryDir dir;
 
-    GameDay day;
-    for (int n = 1; n <= PlayerCount; ++n) {
-        day.player(n).Name = QStringLiteral("Spielerin %1").arg(n);
-        day.player(n).Pins = 100 + 11 * n;
-        day.player(n).StrikesOfOthers = n % 7;
-        day.player(n).Fouls = n % 3;
-        day.player(n).Participation = n % 5 ? 1 : 0;
-        day.player(n).ThrowSheet.fill(ThrowFillByte);
-    }
-    QDate date = QDate(2024, 12, 25).addDays(-7 * (files - 1));
-    QString error;
-    for (int i = 0; i < files; ++i, date = date.addDays(7)) {
-        if (!WriteGameDayFile(dir.filePath(GameDayFileName(date)), day, QStringLiteral("1.0.0.1"), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
+    if (!WriteWeeklyGameDays(dir.path(), files))
+        return 1;
 
     // The first reading warms the file cache; the median of the others counts.
     std::vector<double> opening;

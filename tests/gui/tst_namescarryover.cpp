@@ -44,14 +44,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QStandardPaths::setTestModeEnabled(true);
     }
-    void init()
-    {
-        m_messages.clear();
-        SetMessageHook([this](int, const QString& text) {
-            m_messages << text;
-            return int(AnswerOk);
-        });
-    }
+    void init() { recordMessages(m_messages); }
     void cleanup()
     {
         SetMessageHook({});

@@ -1,5 +1,6 @@
 #include "../core/GameDayBytes.h"
 #include "FormSaison.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "Printing.h"
 #include "SeasonCharts.h"
@@ -295,10 +296,7 @@ void TestSeasonDialog::savesTheChartsAsPng()
         return pngPath;
     });
     QStringList messages;
-    SetMessageHook([&](int, const QString& text) {
-        messages << text;
-        return int(AnswerOk);
-    });
+    recordMessages(messages);
     TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
     child<QComboBox>(&dialog, "ComboBoxDiagrammSpieler")->setCurrentIndex(2);
     QTest::mouseClick(child<QPushButton>(&dialog, "ButtonDiagrammPng"), Qt::LeftButton);
