@@ -1,5 +1,6 @@
 #include "GameDayBytes.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void exportsASeason();
     void damagedFilesFail_data();
     void damagedFilesFail();
+    void seasonNamesWhatItLeftOut();
     void wrongArgumentsShowUsage();
 };
 
@@ -90,13 +92,18 @@ void TestCommandLine::exportsASeason()
 void TestCommandLine::damagedFilesFail_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("one game day") << "--export-csv";
-    QTest::newRow("season") << "--season-csv";
+    QTest::addColumn<QString>("out");
+    QTest::newRow("one game day") << "--export-csv" << QString();
+    // The season's table is still written, without the day it could not read.
+    QTest::newRow("season") << "--season-csv"
+                            << "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;"
+                               "Bezahlt;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n";
 }
 
 void TestCommandLine::damagedFilesFail()
 {
     QFETCH(QString, command);
+    QFETCH(QString, out);
     QTemporaryDir dir;
     GameDayBytes damaged;
     damaged.bytes.append('\0');
@@ -105,9 +112,46 @@ void TestCommandLine::damagedFilesFail()
     const Run r = command == "--export-csv" ? runProgram({command, dir.filePath("Bowling_20030305.BWL")})
                                             : runProgram({command, "2003", dir.path()});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QString());
+    QCOMPARE(r.out, out);
     QVERIFY2(r.err.contains(QStringLiteral("Bowling_20030305.BWL: Datendatei nicht korrekt !")),
              qPrintable(r.err));
+}
+
+void TestCommandLine::seasonNamesWhatItLeftOut()
+{
+    QTemporaryDir dir;
+    GameDayBytes d1;
+    d1.player(1, "Meier", 1, 150, 0, 0);
+    QVERIFY(d1.writeTo(dir.filePath("Bowling_20030305.BWL")));
+    GameDayBytes copy;
+    copy.player(1, "Meier", 1, 250, 0, 0);
+    QVERIFY(copy.writeTo(dir.filePath("bowling_20030305.bwl")));
+    GameDayBytes damaged;
+    damaged.bytes.chop(1);
+    QVERIFY(damaged.writeTo(dir.filePath("Bowling_20030312.BWL")));
+    QVERIFY(d1.writeTo(dir.filePath("Bowling_20031301.BWL")));
+    GameDayBytes d2;
+    d2.player(1, "Meier", 1, 200, 0, 0);
+    QVERIFY(d2.writeTo(dir.filePath("Bowling_20030319.BWL")));
+
+    const Run r = runProgram({"--season-csv", "2003", dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out,
+             QStringLiteral(
+                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Bezahlt;Hinweis\n"
+                 "Meier;2;0;0;350;175,0;0;0;5,00;\n"
+                 "\n"
+                 "Spieltag;Kassenstand\n"
+                 "05.03.2003;3,00\n"
+                 "19.03.2003;2,00\n"
+                 "Gesamt;5,00\n"));
+    const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
+    QCOMPARE(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList(
+                 {"kegloria: " + folder +
+                      "bowling_20030305.bwl: Spieltag 05.03.2003 doppelt, gezählt ist Bowling_20030305.BWL",
+                  "kegloria: " + folder + "Bowling_20030312.BWL: Datendatei nicht korrekt !",
+                  "kegloria: " + folder + "Bowling_20031301.BWL: Dateiname ohne gültiges Datum"}));
 }
 
 void TestCommandLine::wrongArgumentsShowUsage()
