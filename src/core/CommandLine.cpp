@@ -7,6 +7,7 @@
 #include "VersionInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -155,15 +156,12 @@ int exportSeason(const QString& yearText, const QString& folder)
         return 1;
     }
     const Season season = LoadSeason(folder, year, RuleVariant::PinDifference);
-    if (!season.Problems.empty()) {
-        // No partial table: a backup or spreadsheet must not silently miss a game day.
-        for (const SeasonProblem& p : season.Problems)
-            printError(QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + p.FileName +
-                       QStringLiteral(": ") + p.Message);
-        return 1;
-    }
+    // The table of every day that could be counted; what was left out is named, and the
+    // exit code tells a script that the table is not the whole folder.
     print(stdout, SeasonCsv(season));
-    return 0;
+    for (const SeasonProblem& p : season.Problems)
+        printError(QDir(folder).absoluteFilePath(p.FileName) + QStringLiteral(": ") + p.Message);
+    return season.Problems.empty() ? 0 : 1;
 }
 
 // The command's exit code, or a failure when standard output could not take the table.

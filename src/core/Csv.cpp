@@ -2,9 +2,34 @@
 
 #include "CheckedFile.h"
 
+namespace
+{
+
+// "-46,25", "12": a spreadsheet reads such a field as the number it is, never as a formula.
+bool isNumber(QStringView text)
+{
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    if (i == integerStart)
+        return false;
+    if (i < text.size() && text[i] == u',') {
+        const qsizetype fractionStart = ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        if (i == fractionStart)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
 QString CsvField(const QString& text)
 {
-    const bool formulaLike = !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+    const bool formulaLike =
+        !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()) && !isNumber(text);
     bool needsQuotes = formulaLike;
     bool hasNul = false;
     for (QChar c : text) {

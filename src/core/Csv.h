@@ -7,7 +7,7 @@
 // spreadsheet shows it as text and never runs it; such a field and one that holds a
 // semicolon, quote, carriage return or line feed is put in quotes, inner quotes doubled. A
 // NUL character, which no spreadsheet keeps, is written as U+FFFD so that it stays visible.
-// Numbers the program writes itself are not passed through here.
+// A plain number ("-46,25") stays as it is: a spreadsheet reads it as that number.
 QString CsvField(const QString& text);
 
 // Writes a CSV table as UTF-8 with a byte-order mark (spreadsheets then read the umlauts)

@@ -7,22 +7,27 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
 {
 
-// Game-day files in name order, whatever the letter case of the name.
-QStringList gameDayFiles(const QString& folder)
+SeasonReadHook readHook;
+
+void noteRead(const QString& path)
 {
-    static const QRegularExpression pattern(QStringLiteral("^bowling_\\d{8}\\.bwl$"),
+    if (readHook)
+        readHook(path);
+}
+
+// "Bowling_" + eight characters + ".BWL", in any letter case: what the cashier saved or
+// copied in, whether or not the eight characters make a date.
+bool looksLikeGameDayFile(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^bowling_.{8}\\.bwl$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : entries)
-        if (pattern.match(name).hasMatch())
-            names.append(name);
-    return names;
+    return pattern.match(name).hasMatch();
 }
 
 QString tenthsText(int tenths)
@@ -35,12 +40,103 @@ QString line(const QStringList& fields)
     return fields.join(QLatin1Char(';')) + QLatin1Char('\n');
 }
 
-// An unused slot: still named "Spieler n", taking part, nothing counted.
-bool isUnusedSlot(const GameDay& day, int n)
+// Results of the player's own: pins, fouls, or any throw in his sheet (a gutter ball too).
+// Strikes of others say nothing about whether he played.
+bool hasOwnResults(const PlayerSlot& p)
 {
-    const PlayerSlot& p = day.player(n);
-    return TrimBlanks(p.Name).isEmpty() ||
-           (p.Name == DefaultPlayerName(n) && p.Participation == 1 && ResultSum(day, n) == 0);
+    if (p.Pins > 0 || p.Fouls > 0)
+        return true;
+    for (int game = 1; game <= 2; ++game)
+        for (int frame = 1; frame <= 10; ++frame)
+            for (int t = 1; t <= (frame == 10 ? 3 : 2); ++t) {
+                const std::uint8_t b = p.ThrowSheet[ThrowIndex(game, frame, t)];
+                if (b != 0 && b != ThrowFillByte)
+                    return true;
+            }
+    return false;
+}
+
+ParticipationStateKind seasonState(const PlayerSlot& p)
+{
+    if (p.Participation == 0)
+        return ParticipationStateKind::UnexcusedAbsence;
+    return hasOwnResults(p) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
+}
+
+// A season player while the days are added: whether he only ever was an untouched slot.
+struct PlayerTally {
+    SeasonPlayer Player;
+    bool DefaultNameOnly = true;
+};
+
+void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& date, const QString& fileName,
+                GameDay day)
+{
+    const CashBoxResult result = ComputeCashBox(day);
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& p = day.player(n);
+        // A slot without a name is the slot's own player, as the main window shows it.
+        QString name = TrimBlanks(p.Name);
+        if (name.isEmpty())
+            name = DefaultPlayerName(n);
+        auto it = std::find_if(tallies.begin(), tallies.end(),
+                               [&](const PlayerTally& t) { return t.Player.Name == name; });
+        if (it == tallies.end()) {
+            tallies.emplace_back();
+            tallies.back().Player.Name = name;
+            it = tallies.end() - 1;
+        }
+        it->DefaultNameOnly = it->DefaultNameOnly && name == DefaultPlayerName(n);
+        SeasonPlayer& s = it->Player;
+        const ParticipationStateKind state = seasonState(p);
+        switch (state) {
+        case ParticipationStateKind::Present:
+            ++s.Present;
+            s.Pins += p.Pins;
+            s.Strikes += p.StrikesOfOthers;
+            s.Fouls += p.Fouls;
+            break;
+        case ParticipationStateKind::ExcusedAbsence:
+            ++s.Excused;
+            break;
+        case ParticipationStateKind::UnexcusedAbsence:
+            ++s.Unexcused;
+            break;
+        }
+        s.Paid += result.AmountDue[n - 1];
+        s.Days.push_back(
+            {date, state, state == ParticipationStateKind::Present ? p.Pins : 0, result.AmountDue[n - 1]});
+    }
+    season.Days.push_back(SeasonDay{date, fileName, result.CashTotal});
+    season.Total += result.CashTotal;
+}
+
+// A slot nobody played in all season and that was never named is no player; one that
+// was charged (left unchecked) stays, so that the players' payments add up to the total.
+bool isListed(const PlayerTally& t)
+{
+    return !t.DefaultNameOnly || t.Player.Present > 0 || t.Player.Paid != 0;
+}
+
+void listPlayers(Season& season, std::vector<PlayerTally>& tallies)
+{
+    for (PlayerTally& t : tallies)
+        if (isListed(t))
+            season.Players.push_back(std::move(t.Player));
+}
+
+struct ReadOutcome {
+    std::optional<GameDayFileContent> Content;
+    QString Problem;
+};
+
+ReadOutcome readGameDay(const QString& path)
+{
+    noteRead(path);
+    const GameDayReadResult read = ReadGameDayFile(path);
+    if (read.Outcome != GameDayReadResult::Accepted)
+        return {{}, GameDayReadProblem(read)};
+    return {read.Content, {}};
 }
 
 } // namespace
@@ -52,72 +148,122 @@ int SeasonPlayer::AveragePinsTenths() const
     return int((20LL * Pins + Present) / (2LL * Present));
 }
 
-std::vector<int> SeasonYears(const QString& folder)
+void SetSeasonReadHookForTesting(SeasonReadHook hook)
 {
-    std::set<int> years;
-    for (const QString& name : gameDayFiles(folder)) {
+    readHook = std::move(hook);
+}
+
+SeasonFolder ListSeasonFolder(const QString& folder)
+{
+    SeasonFolder listing;
+    listing.Path = folder;
+    noteRead(folder);
+    std::map<QDate, QStringList> byDate;
+    const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : entries) {
+        if (!looksLikeGameDayFile(name))
+            continue;
         const QDate date = DateFromGameDayFileName(name);
         if (date.isValid())
-            years.insert(date.year());
+            byDate[date].append(name);
+        else
+            listing.UndatedFileNames.append(name);
     }
+    for (auto& [date, names] : byDate) {
+        // The name the program itself writes wins; the rest stay in name order.
+        const QString own = GameDayFileName(date);
+        std::sort(names.begin(), names.end());
+        std::stable_partition(names.begin(), names.end(), [&](const QString& n) { return n == own; });
+        listing.Dates.push_back({date, names});
+    }
+    std::sort(listing.UndatedFileNames.begin(), listing.UndatedFileNames.end());
+    return listing;
+}
+
+std::vector<int> SeasonYears(const SeasonFolder& folder)
+{
+    std::set<int> years;
+    for (const SeasonFolder::DateFiles& d : folder.Dates)
+        years.insert(d.Date.year());
     return {years.begin(), years.end()};
 }
 
-void AddGameDayToSeason(Season& season, const QDate& date, const QString& fileName, GameDay day)
+std::vector<int> SeasonYears(const QString& folder)
 {
-    const CashBoxResult result = ComputeCashBox(day);
-    for (int n = 1; n <= PlayerCount; ++n) {
-        if (isUnusedSlot(day, n))
+    return SeasonYears(ListSeasonFolder(folder));
+}
+
+Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant)
+{
+    Season season;
+    season.Year = year;
+    std::vector<PlayerTally> tallies;
+    const QDir dir(folder.Path);
+    for (const SeasonFolder::DateFiles& d : folder.Dates) {
+        if (d.Date.year() != year)
             continue;
-        const PlayerSlot& p = day.player(n);
-        const QString name = TrimBlanks(p.Name);
-        auto it = std::find_if(season.Players.begin(), season.Players.end(),
-                               [&](const SeasonPlayer& s) { return s.Name == name; });
-        if (it == season.Players.end()) {
-            season.Players.push_back(SeasonPlayer{name});
-            it = season.Players.end() - 1;
+        QString used;
+        for (const QString& name : d.FileNames) {
+            if (!used.isEmpty()) {
+                season.Problems.push_back(
+                    {name, QStringLiteral("Spieltag %1 doppelt, gezählt ist %2")
+                               .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), used)});
+                continue;
+            }
+            const ReadOutcome read = readGameDay(dir.filePath(name));
+            if (!read.Content) {
+                season.Problems.push_back({name, read.Problem});
+                continue;
+            }
+            GameDay day;
+            day.Variant = variant;
+            ApplyVariantDefaults(day, variant);
+            ApplyGameDayFileContent(day, *read.Content);
+            addGameDay(season, tallies, d.Date, name, day);
+            used = name;
         }
-        switch (result.States[n - 1]) {
-        case ParticipationStateKind::Present:
-            ++it->Present;
-            it->Pins += p.Pins;
-            it->Strikes += p.StrikesOfOthers;
-            it->Fouls += p.Fouls;
-            break;
-        case ParticipationStateKind::ExcusedAbsence:
-            ++it->Excused;
-            break;
-        case ParticipationStateKind::UnexcusedAbsence:
-            ++it->Unexcused;
-            break;
-        }
-        it->Paid += result.AmountDue[n - 1];
     }
-    season.Days.push_back(SeasonDay{date, fileName, result.CashTotal});
-    season.Total += result.CashTotal;
+    // Such a file may belong to any season: each of them names it.
+    for (const QString& name : folder.UndatedFileNames)
+        season.Problems.push_back({name, QStringLiteral("Dateiname ohne gültiges Datum")});
+    listPlayers(season, tallies);
+    return season;
+}
+
+Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& days)
+{
+    Season season;
+    season.Year = year;
+    std::vector<PlayerTally> tallies;
+    for (const auto& [date, day] : days)
+        addGameDay(season, tallies, date, GameDayFileName(date), day);
+    listPlayers(season, tallies);
+    return season;
 }
 
 Season LoadSeason(const QString& folder, int year, RuleVariant variant)
 {
-    Season season;
-    season.Year = year;
+    return LoadSeason(ListSeasonFolder(folder), year, variant);
+}
+
+std::optional<GameDayNames> NewestGameDayNames(const QString& folder)
+{
+    const SeasonFolder listing = ListSeasonFolder(folder);
     const QDir dir(folder);
-    for (const QString& name : gameDayFiles(folder)) {
-        const QDate date = DateFromGameDayFileName(name);
-        if (!date.isValid() || date.year() != year)
-            continue;
-        const GameDayReadResult read = ReadGameDayFile(dir.filePath(name));
-        if (read.Outcome != GameDayReadResult::Accepted) {
-            season.Problems.push_back({name, GameDayReadProblem(read)});
-            continue;
+    for (auto d = listing.Dates.rbegin(); d != listing.Dates.rend(); ++d) {
+        for (const QString& name : d->FileNames) {
+            const ReadOutcome read = readGameDay(dir.filePath(name));
+            if (!read.Content)
+                continue;
+            GameDayNames names{d->Date, name, {}, {}};
+            for (int n = 0; n < PlayerCount; ++n) {
+                names.Names[size_t(n)] = read.Content->Players[size_t(n)].Name;
+                names.PaymentClasses[size_t(n)] = read.Content->Players[size_t(n)].PaymentClass;
+            }
+            return names;
         }
-        GameDay day;
-        day.Variant = variant;
-        ApplyVariantDefaults(day, variant);
-        ApplyGameDayFileContent(day, read.Content);
-        AddGameDayToSeason(season, date, name, day);
     }
-    return season;
+    return std::nullopt;
 }
 
 QString CsvMoney(Cents cents)

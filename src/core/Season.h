@@ -5,7 +5,19 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
+
+// How a player took part in one game day of the season, judged from his own results.
+struct SeasonPlayerDay {
+    QDate Date;
+    ParticipationStateKind State = ParticipationStateKind::ExcusedAbsence;
+    int Pins = 0;
+    Cents Paid = 0;
+};
 
 struct SeasonPlayer {
     QString Name;
@@ -16,6 +28,8 @@ struct SeasonPlayer {
     int Strikes = 0;
     int Fouls = 0;
     Cents Paid = 0;
+    // Every game day the player's name was in, in date order.
+    std::vector<SeasonPlayerDay> Days;
 
     int Absences() const { return Excused + Unexcused; }
     // The club allows two absences a season.
@@ -30,6 +44,7 @@ struct SeasonDay {
     Cents CashTotal = 0;
 };
 
+// A file of the folder that the season did not count, and why.
 struct SeasonProblem {
     QString FileName;
     QString Message;
@@ -38,21 +53,47 @@ struct SeasonProblem {
 struct Season {
     int Year = 0;
     std::vector<SeasonPlayer> Players; // in the order they first appear
-    std::vector<SeasonDay> Days;       // in date order
+    std::vector<SeasonDay> Days;       // in date order, one a date
     std::vector<SeasonProblem> Problems;
     Cents Total = 0;
 };
 
+// The game-day files of a folder from one listing: every file named like a game day in any
+// letter case, grouped by date with the preferred file of a date first.
+struct SeasonFolder {
+    struct DateFiles {
+        QDate Date;
+        QStringList FileNames; // "Bowling_yyyymmdd.BWL" first, then the others in name order
+    };
+    QString Path;
+    std::vector<DateFiles> Dates; // ascending
+    QStringList UndatedFileNames; // the eight characters are no date
+};
+
+SeasonFolder ListSeasonFolder(const QString& folder);
+
 // Years for which the folder holds game-day files, ascending.
+std::vector<int> SeasonYears(const SeasonFolder& folder);
 std::vector<int> SeasonYears(const QString& folder);
 
-// Reads every game-day file of the year in the folder and recomputes each day's amounts
-// from its own counts and rates under the given variant. Files that cannot be read are
-// listed in Problems and left out of the figures.
+// Reads the game days of the year and recomputes each day's amounts from its own counts
+// and rates under the given variant. A date counts once: the first readable of its files
+// is used, the others are listed in Problems, as are files that cannot be read and files
+// whose name holds no date.
+Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant);
 Season LoadSeason(const QString& folder, int year, RuleVariant variant);
+// The same counting for game days already in memory (dates ascending, one a date, rates and
+// variant in place), without any file.
+Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& days);
 
-// Adds one game day (its rates and counts already in place) to the season.
-void AddGameDayToSeason(Season& season, const QDate& date, const QString& fileName, GameDay day);
+// The names and payment classes of the newest readable game day of the folder.
+struct GameDayNames {
+    QDate Date;
+    QString FileName;
+    std::array<QString, PlayerCount> Names;
+    std::array<QString, PlayerCount> PaymentClasses;
+};
+std::optional<GameDayNames> NewestGameDayNames(const QString& folder);
 
 // Semicolon-separated, decimal comma, one line a player, then one line a game day and the total.
 QString SeasonCsv(const Season& season);
@@ -62,3 +103,7 @@ QString GameDayCsv(GameDay day);
 
 // "7,05": cents with a decimal comma, as spreadsheets on German systems read them.
 QString CsvMoney(Cents cents);
+
+// Tests see every folder listing and every file read that the season makes.
+using SeasonReadHook = std::function<void(const QString& path)>;
+void SetSeasonReadHookForTesting(SeasonReadHook hook);

@@ -3,6 +3,8 @@
 #include "GameDay.h"
 #include "GridCells.h"
 #include "MessageBox.h"
+#include "Platform.h"
+#include "Season.h"
 #include "ui_FormBowlingSpieler.h"
 
 #include <QApplication>
@@ -63,6 +65,12 @@ TFormSpielerDialog::TFormSpielerDialog(GameDay& day, QWidget* parent)
     FormCreate();
     connect(m_ui->ButtonOKWert, &QPushButton::clicked, this, &TFormSpielerDialog::accept);
     connect(m_ui->ButtonAbbruchWert, &QPushButton::clicked, this, &TFormSpielerDialog::reject);
+
+    // Left in the row of OK and Abbruch, as wide as its caption.
+    QPushButton* carry = m_ui->ButtonNamenUebernehmen;
+    carry->setGeometry(m_ui->StringGrid1->x(), m_ui->ButtonOKWert->y(), carry->sizeHint().width(),
+                       m_ui->ButtonOKWert->height());
+    connect(carry, &QPushButton::clicked, this, &TFormSpielerDialog::ButtonNamenUebernehmenClick);
 }
 
 TFormSpielerDialog::~TFormSpielerDialog() = default;
@@ -241,6 +249,24 @@ void TFormSpielerDialog::accept()
         m_day.player(n).PaymentClass = e.paymentClass;
     }
     QDialog::accept();
+}
+
+void TFormSpielerDialog::ButtonNamenUebernehmenClick()
+{
+    // Only the grids change: nothing reaches the game day before OK.
+    const std::optional<GameDayNames> newest = NewestGameDayNames(DataDirectory());
+    if (!newest) {
+        ShowMessageWithBeep(0,
+                            QStringLiteral("Es ist noch kein Spieltag gespeichert, dessen Namen "
+                                           "übernommen werden könnten."),
+                            this);
+        return;
+    }
+    for (int n = 1; n <= PlayerCount; ++n) {
+        GridCell(gridOf(n), rowOf(n), NameColumn)->setText(newest->Names[size_t(n - 1)]);
+        GridCell(gridOf(n), rowOf(n), PaymentColumn)
+            ->setText(PaymentClassText(newest->PaymentClasses[size_t(n - 1)]));
+    }
 }
 
 bool ShowPlayerNamesDialog(GameDay& day, QWidget* parent)

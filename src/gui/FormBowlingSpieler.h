@@ -34,6 +34,7 @@ protected:
 private:
     void FormCreate();
     void togglePayment(QTableWidget* grid, int row);
+    void ButtonNamenUebernehmenClick();
 
     std::unique_ptr<Ui::TFormSpielerDialog> m_ui;
     GameDay& m_day;

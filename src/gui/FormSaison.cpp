@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "SeasonCharts.h"
 #include "ui_FormSaison.h"
 
 #include <QHeaderView>
@@ -47,27 +48,39 @@ QTableWidgetItem* cell(const QString& text, bool alignRight)
 } // namespace
 
 TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_folder(folder), m_variant(variant)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_folder(ListSeasonFolder(folder)),
+      m_variant(variant)
 {
     m_ui->setupUi(this);
-    const std::vector<int> years = SeasonYears(folder);
+    m_charts = new TSeasonCharts(this);
+    m_ui->LayoutSaisonMitte->addWidget(m_charts, 1);
+    setTabOrder(m_ui->TableSaisonSpieltage, m_charts);
+
+    const std::vector<int> years = SeasonYears(m_folder);
     for (int year : years)
         m_ui->ComboBoxSaisonJahr->addItem(QString::number(year), year);
-    connect(m_ui->ComboBoxSaisonJahr, &QComboBox::currentIndexChanged, this, &TFormSaison::YearChanged);
-    connect(m_ui->ButtonSaisonCsv, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonCsvClick);
-    connect(m_ui->ButtonSaisonDruck, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonDruckClick);
+    // The newest year first: that is the season a cashier asks about.
+    if (!years.empty())
+        m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
 
     m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size());
     m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(playerColumns);
     m_ui->TableSaisonSpieler->verticalHeader()->hide();
-    m_ui->TableSaisonSpieltage->setColumnCount(2);
+    m_ui->TableSaisonSpieltage->setColumnCount(3);
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
-        {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
+        {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand"), QStringLiteral("Datei")});
     m_ui->TableSaisonSpieltage->verticalHeader()->hide();
 
-    // The newest year first: that is the season a cashier asks about.
-    if (!years.empty())
-        m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
+    // Connected only now, so that filling the year box reads nothing.
+    connect(m_ui->ComboBoxSaisonJahr, &QComboBox::currentIndexChanged, this, &TFormSaison::YearChanged);
+    connect(m_ui->TableSaisonSpieler, &QTableWidget::currentCellChanged, this,
+            [this](int row) { PlayerRowChanged(row); });
+    connect(m_charts, &TSeasonCharts::PlayerShown, this, [this](int index) {
+        if (index >= 0 && index != m_ui->TableSaisonSpieler->currentRow())
+            m_ui->TableSaisonSpieler->selectRow(index);
+    });
+    connect(m_ui->ButtonSaisonCsv, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonCsvClick);
+    connect(m_ui->ButtonSaisonDruck, &QPushButton::clicked, this, &TFormSaison::ButtonSaisonDruckClick);
     YearChanged(m_ui->ComboBoxSaisonJahr->currentIndex());
 }
 
@@ -76,8 +89,15 @@ TFormSaison::~TFormSaison() = default;
 void TFormSaison::YearChanged(int index)
 {
     const int year = index >= 0 ? m_ui->ComboBoxSaisonJahr->itemData(index).toInt() : 0;
-    m_season = year > 0 ? LoadSeason(m_folder, year, m_variant) : Season{};
+    // Without any year, files whose name holds no date are still named.
+    m_season = LoadSeason(m_folder, year, m_variant);
     ShowSeason();
+}
+
+void TFormSaison::PlayerRowChanged(int row)
+{
+    if (row >= 0)
+        m_charts->SetPlayer(row);
 }
 
 void TFormSaison::ShowSeason()
@@ -85,6 +105,12 @@ void TFormSaison::ShowSeason()
     setWindowTitle(m_season.Year > 0 ? QStringLiteral("Saison %1").arg(m_season.Year)
                                      : QStringLiteral("Saison"));
     QTableWidget* players = m_ui->TableSaisonSpieler;
+    {
+        // The charts take the new season first, so that a row picked below is one of its players.
+        const QSignalBlocker quiet(players);
+        players->setRowCount(0);
+    }
+    m_charts->SetSeason(m_season);
     players->setRowCount(int(m_season.Players.size()));
     for (int r = 0; r < int(m_season.Players.size()); ++r) {
         const SeasonPlayer& p = m_season.Players[size_t(r)];
@@ -103,6 +129,8 @@ void TFormSaison::ShowSeason()
         }
     }
     players->resizeColumnsToContents();
+    if (!m_season.Players.empty())
+        players->selectRow(0); // the player the charts show first
 
     QTableWidget* days = m_ui->TableSaisonSpieltage;
     days->setRowCount(int(m_season.Days.size()));
@@ -110,6 +138,7 @@ void TFormSaison::ShowSeason()
         const SeasonDay& d = m_season.Days[size_t(r)];
         days->setItem(r, 0, cell(d.Date.toString(QStringLiteral("dd.MM.yyyy")), false));
         days->setItem(r, 1, cell(CsvMoney(d.CashTotal) + QStringLiteral(" EUR"), true));
+        days->setItem(r, 2, cell(d.FileName, false));
     }
     days->resizeColumnsToContents();
 
@@ -121,13 +150,16 @@ void TFormSaison::ShowSeason()
                   .arg(m_season.Days.size())
                   .arg(m_season.Days.size() == 1 ? QStringLiteral("Spieltag") : QStringLiteral("Spieltage"))
             : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
-    QStringList problems;
+    QListWidget* problems = m_ui->ListSaisonNichtGezaehlt;
+    problems->clear();
     for (const SeasonProblem& p : m_season.Problems)
-        problems << p.FileName + QStringLiteral(": ") + p.Message;
-    m_ui->LabelSaisonHinweis->setText(problems.isEmpty() ? QString()
-                                                         : QStringLiteral("Nicht berücksichtigt: ") +
-                                                               problems.join(QStringLiteral("; ")));
-    m_ui->LabelSaisonHinweis->setVisible(!problems.isEmpty());
+        problems->addItem(p.FileName + QStringLiteral(": ") + p.Message);
+    m_ui->LabelSaisonHinweis->setText(
+        QStringLiteral("Nicht berücksichtigt (%1 %2):")
+            .arg(m_season.Problems.size())
+            .arg(m_season.Problems.size() == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien")));
+    m_ui->LabelSaisonHinweis->setVisible(!m_season.Problems.empty());
+    problems->setVisible(!m_season.Problems.empty());
     m_ui->ButtonSaisonCsv->setEnabled(m_season.Year > 0);
     m_ui->ButtonSaisonDruck->setEnabled(m_season.Year > 0);
 }
@@ -147,7 +179,8 @@ void TFormSaison::ButtonSaisonCsvClick()
 void TFormSaison::ButtonSaisonDruckClick()
 {
     QTextDocument document;
-    document.setHtml(SeasonHtml(m_season));
+    const QString charts = SeasonChartsHtml(document, m_season);
+    document.setHtml(SeasonHtml(m_season) + charts);
     PrintDocument(this, windowTitle(), QStringLiteral("Saison_%1.pdf").arg(m_season.Year),
                   [&document](QPagedPaintDevice& device) {
                       document.print(&device);
@@ -186,5 +219,12 @@ QString SeasonHtml(const Season& season)
                     .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal));
     html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1 EUR</th></tr></table>")
                 .arg(CsvMoney(season.Total));
+    if (!season.Problems.empty()) {
+        html += QStringLiteral("<p>Nicht berücksichtigt:</p><ul>");
+        for (const SeasonProblem& p : season.Problems)
+            html += QStringLiteral("<li>") + (p.FileName + QStringLiteral(": ") + p.Message).toHtmlEscaped() +
+                    QStringLiteral("</li>");
+        html += QStringLiteral("</ul>");
+    }
     return html;
 }

@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <memory>
 
+class TSeasonCharts;
+
 namespace Ui
 {
 class TFormSaison;
 }
 
-// The season at a glance: presence and payments per player, cash per game day.
+// The season at a glance: presence and payments per player, cash per game day, the files
+// not counted, and charts. The folder is listed once when the overview opens.
 class TFormSaison : public QDialog
 {
     Q_OBJECT
@@ -22,6 +25,7 @@ public:
 
 private Q_SLOTS:
     void YearChanged(int index);
+    void PlayerRowChanged(int row);
     void ButtonSaisonCsvClick();
     void ButtonSaisonDruckClick();
 
@@ -29,13 +33,14 @@ private:
     void ShowSeason();
 
     std::unique_ptr<Ui::TFormSaison> m_ui;
-    QString m_folder;
+    SeasonFolder m_folder;
     RuleVariant m_variant;
+    TSeasonCharts* m_charts = nullptr;
     Season m_season;
 };
 
 // Opens the season overview for the game-day files of the folder.
 void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent = nullptr);
 
-// The season as a printable HTML table (names escaped).
+// The season as a printable HTML table (names escaped), with the files not counted.
 QString SeasonHtml(const Season& season);

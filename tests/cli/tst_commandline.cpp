@@ -1,6 +1,7 @@
 #include "GameDayBytes.h"
 #include "VersionInfo.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void exportsASeason();
     void damagedFilesFail_data();
     void damagedFilesFail();
+    void seasonNamesWhatItLeftOut();
     void wrongArgumentsShowUsage_data();
     void wrongArgumentsShowUsage();
     void emptyFileNameIsRefusedInGerman();
@@ -154,13 +156,18 @@ void TestCommandLine::damagedFilesFail_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("link");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("out");
     const QString damaged = QStringLiteral("Bowling_20030305.BWL: Datendatei nicht korrekt !");
     const QString link = QStringLiteral("Bowling_20030305.BWL: Die Datei ist eine Verknüpfung (ein Link) und "
                                         "wird nicht gelesen");
-    QTest::newRow("one game day") << "--export-csv" << false << damaged;
-    QTest::newRow("season") << "--season-csv" << false << damaged;
-    QTest::newRow("one game day, a link") << "--export-csv" << true << link;
-    QTest::newRow("season, a link") << "--season-csv" << true << link;
+    // The season's table is still written, without the day it could not read.
+    const QString emptySeason =
+        QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;"
+                       "Fouls;Bezahlt;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n");
+    QTest::newRow("one game day") << "--export-csv" << false << damaged << QString();
+    QTest::newRow("season") << "--season-csv" << false << damaged << emptySeason;
+    QTest::newRow("one game day, a link") << "--export-csv" << true << link << QString();
+    QTest::newRow("season, a link") << "--season-csv" << true << link << emptySeason;
 }
 
 void TestCommandLine::damagedFilesFail()
@@ -168,6 +175,7 @@ void TestCommandLine::damagedFilesFail()
     QFETCH(QString, command);
     QFETCH(bool, link);
     QFETCH(QString, message);
+    QFETCH(QString, out);
     QTemporaryDir dir;
     GameDayBytes day;
     if (link) {
@@ -182,7 +190,7 @@ void TestCommandLine::damagedFilesFail()
     const Run r = command == "--export-csv" ? runProgram({command, dir.filePath("Bowling_20030305.BWL")})
                                             : runProgram({command, "2003", dir.path()});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QString());
+    QCOMPARE(r.out, out);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
@@ -204,6 +212,43 @@ void TestCommandLine::wrongArgumentsShowUsage_data()
         << QStringList{"Bowling_20030305.BWL"} << QStringLiteral("„Bowling_20030305.BWL“");
     QTest::newRow("Qt option, then an unknown one")
         << QStringList{"-platform", "offscreen", "--drucken"} << QStringLiteral("„--drucken“");
+}
+
+void TestCommandLine::seasonNamesWhatItLeftOut()
+{
+    QTemporaryDir dir;
+    GameDayBytes d1;
+    d1.player(1, "Meier", 1, 150, 0, 0);
+    QVERIFY(d1.writeTo(dir.filePath("Bowling_20030305.BWL")));
+    GameDayBytes copy;
+    copy.player(1, "Meier", 1, 250, 0, 0);
+    QVERIFY(copy.writeTo(dir.filePath("bowling_20030305.bwl")));
+    GameDayBytes damaged;
+    damaged.bytes.chop(1);
+    QVERIFY(damaged.writeTo(dir.filePath("Bowling_20030312.BWL")));
+    QVERIFY(d1.writeTo(dir.filePath("Bowling_20031301.BWL")));
+    GameDayBytes d2;
+    d2.player(1, "Meier", 1, 200, 0, 0);
+    QVERIFY(d2.writeTo(dir.filePath("Bowling_20030319.BWL")));
+
+    const Run r = runProgram({"--season-csv", "2003", dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out,
+             QStringLiteral(
+                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Bezahlt;Hinweis\n"
+                 "Meier;2;0;0;350;175,0;0;0;5,00;\n"
+                 "\n"
+                 "Spieltag;Kassenstand\n"
+                 "05.03.2003;3,00\n"
+                 "19.03.2003;2,00\n"
+                 "Gesamt;5,00\n"));
+    const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
+    QCOMPARE(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList(
+                 {"kegloria: " + folder +
+                      "bowling_20030305.bwl: Spieltag 05.03.2003 doppelt, gezählt ist Bowling_20030305.BWL",
+                  "kegloria: " + folder + "Bowling_20030312.BWL: Datendatei nicht korrekt !",
+                  "kegloria: " + folder + "Bowling_20031301.BWL: Dateiname ohne gültiges Datum"}));
 }
 
 void TestCommandLine::wrongArgumentsShowUsage()

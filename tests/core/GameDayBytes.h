@@ -45,6 +45,13 @@ struct GameDayBytes {
         return *this;
     }
 
+    // The 60 throw-sheet bytes of player n; a shorter sheet is padded with zeros.
+    GameDayBytes& sheet(int n, const QByteArray& throws)
+    {
+        bytes.replace(110 * (n + 1) + 24, 60, throws.leftJustified(60, '\0', true));
+        return *this;
+    }
+
     bool writeTo(const QString& path) const
     {
         QFile f(path);

@@ -68,6 +68,17 @@ void TestCsv::fields_data()
                                  << "\"'\tMeier\"";
     QTest::newRow("leading carriage return") << "\r=1+2"
                                              << "\"'\r=1+2\"";
+    // A plain number is read as that number, also a negative one.
+    QTest::newRow("negative amount") << "-46,25"
+                                     << "-46,25";
+    QTest::newRow("negative whole number") << "-3"
+                                           << "-3";
+    QTest::newRow("minus and a sum") << "-1+1"
+                                     << "\"'-1+1\"";
+    QTest::newRow("minus alone") << "-"
+                                 << "\"'-\"";
+    QTest::newRow("minus and a comma") << "-1,"
+                                       << "\"'-1,\"";
     QTest::newRow("formula sign inside") << "Meier=Kasse"
                                          << "Meier=Kasse";
     // A NUL stays visible as the replacement character and never reaches the file.

@@ -1,12 +1,94 @@
 #include "GameDayBytes.h"
+#include "GameDayFile.h"
 #include "Season.h"
+#include "SheetBuilder.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
+// File names and their bytes, written into an empty folder.
+using Folder = QList<QPair<QString, QByteArray>>;
+Q_DECLARE_METATYPE(Folder)
+
 namespace
 {
+
+QByteArray sheetBytes(const QString& frames)
+{
+    const ThrowSheetBytes sheet = SheetFromFrames(frames);
+    return QByteArray(reinterpret_cast<const char*>(sheet.data()), int(sheet.size()));
+}
+
+QByteArray sheetWithoutThrows()
+{
+    return QByteArray(60, char(ThrowFillByte));
+}
+
+bool writeFolder(const QString& dir, const Folder& folder)
+{
+    for (const auto& [name, bytes] : folder) {
+        QFile f(dir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+// Slots 4..16 named as the program names them when nobody enters a name.
+GameDayBytes withDefaultSlots(GameDayBytes day, int strikesOfOthers = 0)
+{
+    for (int n = 4; n <= 16; ++n)
+        day.player(n, "Spieler " + QByteArray::number(n), 1, 0, strikesOfOthers, 0);
+    return day;
+}
+
+// Expected player lines "Name;present;excused;unexcused;pins;average;strikes;fouls;paid;note"
+// and day lines "dd.MM.yyyy;cash": the overview's figures and the CSV must both show them.
+void compareSeason(const Season& season, const QStringList& players, const QStringList& days)
+{
+    QCOMPARE(int(season.Players.size()), players.size());
+    for (int i = 0; i < players.size(); ++i) {
+        const QStringList f = players.at(i).split(QLatin1Char(';'));
+        const SeasonPlayer& p = season.Players[size_t(i)];
+        QCOMPARE(p.Name, f.at(0));
+        QCOMPARE(p.Present, f.at(1).toInt());
+        QCOMPARE(p.Excused, f.at(2).toInt());
+        QCOMPARE(p.Unexcused, f.at(3).toInt());
+        QCOMPARE(p.Pins, f.at(4).toInt());
+        QCOMPARE(p.AveragePinsTenths(), QString(f.at(5)).remove(QLatin1Char(',')).toInt());
+        QCOMPARE(p.Strikes, f.at(6).toInt());
+        QCOMPARE(p.Fouls, f.at(7).toInt());
+        QCOMPARE(CsvMoney(p.Paid), f.at(8));
+        QCOMPARE(p.TooManyAbsences(), !f.at(9).isEmpty());
+    }
+    QCOMPARE(int(season.Days.size()), days.size());
+    Cents total = 0;
+    for (int i = 0; i < days.size(); ++i) {
+        const SeasonDay& d = season.Days[size_t(i)];
+        QCOMPARE(d.Date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';') + CsvMoney(d.CashTotal),
+                 days.at(i));
+        total += d.CashTotal;
+    }
+    QCOMPARE(season.Total, total);
+
+    const QString csv =
+        QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;"
+                       "Fouls;Bezahlt;Hinweis\n") +
+        (players.isEmpty() ? QString() : players.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
+        QStringLiteral("\nSpieltag;Kassenstand\n") +
+        (days.isEmpty() ? QString() : days.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
+        QStringLiteral("Gesamt;") + CsvMoney(total) + QLatin1Char('\n');
+    QCOMPARE(SeasonCsv(season), csv);
+}
+
+QStringList problemLines(const Season& season)
+{
+    QStringList lines;
+    for (const SeasonProblem& p : season.Problems)
+        lines << p.FileName + QStringLiteral(": ") + p.Message;
+    return lines;
+}
 
 const QByteArray meier("Meier");
 const QByteArray mueller("M\xfcller");
@@ -50,6 +132,12 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void seasonFigures();
     void seasonCsv();
+    void attendance_data();
+    void attendance();
+    void eachDateOnce_data();
+    void eachDateOnce();
+    void newestNames_data();
+    void newestNames();
     void gameDayCsv();
 };
 
@@ -100,6 +188,218 @@ void TestSeason::seasonCsv()
         "26.03.2003;0,30\n"
         "Gesamt;10,85\n");
     QCOMPARE(SeasonCsv(LoadSeason(dir.path(), 2003, RuleVariant::PinDifference)), expected);
+}
+
+void TestSeason::attendance_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<QStringList>("days");
+
+    // Anna, Bernd and Carla bowl; Anna scores a strike each day, which every other slot pays
+    // for. On the second day Carla is away with excuse.
+    {
+        GameDayBytes d1 = withDefaultSlots(GameDayBytes(), 1);
+        d1.player(1, "Anna", 1, 150, 0, 0).sheet(1, sheetBytes("X 9-"));
+        d1.player(2, "Bernd", 1, 120, 1, 0).player(3, "Carla", 1, 80, 1, 0);
+        GameDayBytes d2 = withDefaultSlots(GameDayBytes(), 1);
+        d2.player(1, "Anna", 1, 160, 0, 0).sheet(1, sheetBytes("X 9-"));
+        d2.player(2, "Bernd", 1, 130, 1, 0).player(3, "Carla", 1, 0, 1, 0);
+        QTest::newRow("excused") << Folder{{"Bowling_20240110.BWL", d1.bytes},
+                                           {"Bowling_20240117.BWL", d2.bytes}}
+                                 << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;",
+                                                "Bernd;2;0;0;250;125,0;2;0;7,10;",
+                                                "Carla;1;1;0;80;80,0;1;0;4,45;"}
+                                 << QStringList{"10.01.2024;11,10", "17.01.2024;6,25"};
+    }
+    {
+        GameDayBytes d1 = withDefaultSlots(GameDayBytes());
+        d1.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 120, 0, 0).player(3, "Carla", 1, 80, 0, 0);
+        GameDayBytes d2 = withDefaultSlots(GameDayBytes());
+        d2.player(1, "Anna", 1, 160, 0, 0).player(2, "Bernd", 1, 130, 0, 0).player(3, "Carla", 1, 0, 0, 0, 0);
+        QTest::newRow("unexcused") << Folder{{"Bowling_20240110.BWL", d1.bytes},
+                                             {"Bowling_20240117.BWL", d2.bytes}}
+                                   << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;",
+                                                  "Bernd;2;0;0;250;125,0;0;0;7,00;",
+                                                  "Carla;1;0;1;80;80,0;0;0;7,50;"}
+                                   << QStringList{"10.01.2024;11,00", "17.01.2024;9,30"};
+    }
+    {
+        // Slot 2 keeps its name but is unchecked and charged; slot 3 keeps its name and
+        // plays; slot 4 has no name and plays; the rest are never used.
+        GameDayBytes d = withDefaultSlots(GameDayBytes());
+        d.player(1, "Anna", 1, 150, 0, 0).player(2, "Spieler 2", 1, 0, 0, 0, 0);
+        d.player(3, "Spieler 3", 1, 100, 0, 0).player(4, QByteArray(), 1, 50, 0, 0);
+        QTest::newRow("slots with their own names")
+            << Folder{{"Bowling_20240110.BWL", d.bytes}}
+            << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;", "Spieler 2;0;0;1;0;0,0;0;0;4,00;",
+                           "Spieler 3;1;0;0;100;100,0;0;0;4,00;", "Spieler 4;1;0;0;50;50,0;0;0;5,00;"}
+            << QStringList{"10.01.2024;16,00"};
+    }
+    {
+        // Results of one's own without pins: gutter balls, a foul. A sheet taken over
+        // without a throw is none.
+        GameDayBytes d = withDefaultSlots(GameDayBytes());
+        d.player(1, "Dora", 1, 0, 0, 0).sheet(1, sheetBytes("-- -- -- -- -- -- -- -- -- --"));
+        d.player(2, "Erik", 1, 0, 0, 0).sheet(2, sheetWithoutThrows());
+        d.player(3, "Fritz", 1, 0, 0, 1).player(4, "Gerd", 1, 120, 0, 0);
+        QTest::newRow("own throws without pins")
+            << Folder{{"Bowling_20240110.BWL", d.bytes}}
+            << QStringList{"Dora;1;0;0;0;0,0;0;0;0,00;", "Erik;0;1;0;0;0,0;0;0;0,00;",
+                           "Fritz;1;0;0;0;0,0;0;1;0,00;", "Gerd;1;0;0;120;120,0;0;0;3,60;"}
+            << QStringList{"10.01.2024;3,60"};
+    }
+    {
+        // Both kinds of absence count towards the mark.
+        GameDayBytes present, excused, unexcused;
+        present.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 100, 0, 0);
+        excused.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 0, 0, 0);
+        unexcused.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 0, 0, 0, 0);
+        QTest::newRow("more than two absences")
+            << Folder{{"Bowling_20240110.BWL", present.bytes},
+                      {"Bowling_20240117.BWL", excused.bytes},
+                      {"Bowling_20240124.BWL", unexcused.bytes},
+                      {"Bowling_20240131.BWL", excused.bytes}}
+            << QStringList{"Anna;4;0;0;600;150,0;0;0;12,00;",
+                           "Bernd;1;2;1;100;100,0;0;0;7,00;mehr als 2 Fehltage"}
+            << QStringList{"10.01.2024;7,00", "17.01.2024;3,00", "24.01.2024;6,00", "31.01.2024;3,00"};
+    }
+}
+
+void TestSeason::attendance()
+{
+    QFETCH(Folder, folder);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, days);
+    QTemporaryDir dir;
+    QVERIFY(writeFolder(dir.path(), folder));
+    const Season season = LoadSeason(dir.path(), 2024, RuleVariant::PinDifference);
+    QCOMPARE(problemLines(season), QStringList());
+    compareSeason(season, players, days);
+}
+
+void TestSeason::eachDateOnce_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QStringList>("fileNames");
+
+    auto anna = [](int pins) {
+        GameDayBytes d;
+        d.player(1, "Anna", 1, pins, 0, 0);
+        return d.bytes;
+    };
+    QByteArray damaged = anna(100);
+    damaged.chop(1);
+
+    QTest::newRow("three letter cases")
+        << Folder{{"bowling_20240110.bwl", anna(100)},
+                  {"BOWLING_20240110.BWL", anna(200)},
+                  {"Bowling_20240110.BWL", anna(150)}}
+        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"} << QStringList{"10.01.2024;3,00"}
+        << QStringList{"BOWLING_20240110.BWL: Spieltag 10.01.2024 doppelt, gezählt ist Bowling_20240110.BWL",
+                       "bowling_20240110.bwl: Spieltag 10.01.2024 doppelt, gezählt ist Bowling_20240110.BWL"}
+        << QStringList{"Bowling_20240110.BWL"};
+    QTest::newRow("without the program's own name, name order")
+        << Folder{{"bowling_20240110.bwl", anna(100)}, {"BOWLING_20240110.BWL", anna(200)}}
+        << QStringList{"Anna;1;0;0;200;200,0;0;0;2,00;"} << QStringList{"10.01.2024;2,00"}
+        << QStringList{"bowling_20240110.bwl: Spieltag 10.01.2024 doppelt, gezählt ist BOWLING_20240110.BWL"}
+        << QStringList{"BOWLING_20240110.BWL"};
+    QTest::newRow("the first file of a date damaged")
+        << Folder{{"Bowling_20240110.BWL", damaged}, {"bowling_20240110.bwl", anna(100)}}
+        << QStringList{"Anna;1;0;0;100;100,0;0;0;4,00;"} << QStringList{"10.01.2024;4,00"}
+        << QStringList{"Bowling_20240110.BWL: Datendatei nicht korrekt !"}
+        << QStringList{"bowling_20240110.bwl"};
+    QTest::newRow("a damaged file") << Folder{{"Bowling_20240110.BWL", anna(150)},
+                                              {"Bowling_20240117.BWL", damaged + "\0\0"}}
+                                    << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"}
+                                    << QStringList{"10.01.2024;3,00"}
+                                    << QStringList{"Bowling_20240117.BWL: Datendatei nicht korrekt !"}
+                                    << QStringList{"Bowling_20240110.BWL"};
+    QTest::newRow("no valid date in the name")
+        << Folder{{"Bowling_20240110.BWL", anna(150)},
+                  {"Bowling_20241301.BWL", anna(100)},
+                  {"Bowling_2024O117.BWL", anna(100)},
+                  {"Bowling_20240110.BWL.bak", anna(100)},
+                  {"Notizen.txt", "Kegeln"}}
+        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"} << QStringList{"10.01.2024;3,00"}
+        << QStringList{"Bowling_20241301.BWL: Dateiname ohne gültiges Datum",
+                       "Bowling_2024O117.BWL: Dateiname ohne gültiges Datum"}
+        << QStringList{"Bowling_20240110.BWL"};
+    QTest::newRow("only damaged files of a date")
+        << Folder{{"Bowling_20240110.BWL", damaged}, {"BOWLING_20240110.BWL", damaged}} << QStringList{}
+        << QStringList{}
+        << QStringList{"Bowling_20240110.BWL: Datendatei nicht korrekt !",
+                       "BOWLING_20240110.BWL: Datendatei nicht korrekt !"}
+        << QStringList{};
+}
+
+void TestSeason::eachDateOnce()
+{
+    QFETCH(Folder, folder);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, days);
+    QFETCH(QStringList, problems);
+    QFETCH(QStringList, fileNames);
+    QTemporaryDir dir;
+    QVERIFY(writeFolder(dir.path(), folder));
+    QCOMPARE(SeasonYears(dir.path()), (std::vector<int>{2024}));
+    const Season season = LoadSeason(dir.path(), 2024, RuleVariant::PinDifference);
+    compareSeason(season, players, days);
+    QStringList used;
+    for (const SeasonDay& d : season.Days)
+        used << d.FileName;
+    QCOMPARE(used, fileNames);
+    QCOMPARE(problemLines(season), problems);
+}
+
+void TestSeason::newestNames_data()
+{
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("names"); // "name/class" of players 1..3
+
+    GameDayBytes older, newer, other;
+    older.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 2, 100, 0, 0).player(3, "Carla", 1, 0, 0, 0);
+    newer.player(1, "Dora", 2, 0, 0, 0)
+        .player(2, "Spieler 2", 1, 0, 0, 0)
+        .player(3, QByteArray(), 1, 0, 0, 0);
+    other.player(1, "Erik", 1, 0, 0, 0);
+    QByteArray damaged = newer.bytes;
+    damaged.chop(1);
+
+    QTest::newRow("the newest of two years")
+        << Folder{{"Bowling_20240110.BWL", newer.bytes}, {"Bowling_20231220.BWL", older.bytes}}
+        << "Bowling_20240110.BWL" << QStringList{"Dora/2", "Spieler 2/1", "/1"};
+    QTest::newRow("the newest damaged: the one before")
+        << Folder{{"Bowling_20240117.BWL", damaged}, {"Bowling_20231220.BWL", older.bytes}}
+        << "Bowling_20231220.BWL" << QStringList{"Anna/1", "Bernd/2", "Carla/1"};
+    QTest::newRow("a date in two letter cases: the file the season counts")
+        << Folder{{"bowling_20240110.bwl", other.bytes}, {"Bowling_20240110.BWL", newer.bytes}}
+        << "Bowling_20240110.BWL" << QStringList{"Dora/2", "Spieler 2/1", "/1"};
+    QTest::newRow("no game day") << Folder{{"Bowling_20241301.BWL", older.bytes}, {"Notizen.txt", "Kegeln"}}
+                                 << QString() << QStringList{};
+}
+
+void TestSeason::newestNames()
+{
+    QFETCH(Folder, folder);
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    QVERIFY(writeFolder(dir.path(), folder));
+    const std::optional<GameDayNames> newest = NewestGameDayNames(dir.path());
+    QCOMPARE(newest.has_value(), !fileName.isEmpty());
+    if (!newest)
+        return;
+    QCOMPARE(newest->FileName, fileName);
+    QCOMPARE(newest->Date, DateFromGameDayFileName(fileName));
+    QStringList got;
+    for (int n = 0; n < names.size(); ++n)
+        got << newest->Names[size_t(n)] + QLatin1Char('/') + newest->PaymentClasses[size_t(n)];
+    QCOMPARE(got, names);
 }
 
 void TestSeason::gameDayCsv()

@@ -13,6 +13,8 @@
 #include "Scoring.h"
 #include "Season.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +29,8 @@ void check(bool condition)
 }
 
 // A field a spreadsheet reads as the one text it is: a line break, semicolon or quote only
-// inside quotes with inner quotes doubled, and never the start of a formula.
+// inside quotes with inner quotes doubled, and never the start of a formula (a plain number
+// stays as it is).
 void checkCsvField(const QString& text)
 {
     const QString field = CsvField(text);
@@ -39,7 +42,9 @@ void checkCsvField(const QString& text)
         check(!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('\n')) &&
               !field.contains(QLatin1Char('\r')) && !field.contains(QLatin1Char('"')));
     check(!inner.contains(QLatin1String("\"")) || inner.count(QLatin1Char('"')) % 2 == 0);
-    check(inner.isEmpty() || !QStringLiteral("=+-@\t\r").contains(inner.front()));
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    check(inner.isEmpty() || !QStringLiteral("=+-@\t\r").contains(inner.front()) ||
+          (inner == text && number.match(text).hasMatch()));
 }
 
 // Whatever loads must save again and load to the same content.
@@ -68,9 +73,7 @@ void checkDayCsv(const GameDay& day)
 // The season overview with this game day: its figures add up to the day's cash box.
 void checkSeason(const GameDay& day, const CashBoxResult& cash)
 {
-    Season season;
-    season.Year = 2003;
-    AddGameDayToSeason(season, QDate(2003, 3, 5), QStringLiteral("Bowling_20030305.BWL"), day);
+    const Season season = SeasonOfGameDays(2003, {{QDate(2003, 3, 5), day}});
     check(season.Total == cash.CashTotal);
     check(season.Days.size() == 1 && season.Players.size() <= size_t(PlayerCount));
     for (const SeasonPlayer& p : season.Players)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageBox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
@@ -48,4 +50,14 @@ inline QString cellText(QWidget* w, const char* gridName, int row, int column)
 {
     QTableWidgetItem* item = gridOf(w, gridName)->item(row, column);
     return item ? item->text() : QString();
+}
+
+// Every message goes into `messages` instead of a box and is answered with OK.
+inline void recordMessages(QStringList& messages)
+{
+    messages.clear();
+    SetMessageHook([&messages](int, const QString& text) {
+        messages << text;
+        return int(AnswerOk);
+    });
 }

@@ -1,14 +1,24 @@
 #include "../core/FileSizeLimit.h"
 #include "../core/GameDayBytes.h"
+#include "../core/TestFiles.h"
 #include "FormSaison.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "SeasonCharts.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -16,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace
@@ -54,6 +65,53 @@ void exportAndClose(QWidget* dialog, const QString& csvPath, const QString& pdfP
     QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
 }
 
+// Anna, Bernd and Carla on two days of 2024, Carla away with excuse on the second; one
+// day of 2023.
+void writeChartFolder(const QString& dir)
+{
+    GameDayBytes d1;
+    d1.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 120, 0, 0).player(3, "Carla", 1, 80, 0, 0);
+    QVERIFY(d1.writeTo(dir + "/Bowling_20240110.BWL"));
+    GameDayBytes d2;
+    d2.player(1, "Anna", 1, 160, 0, 0).player(2, "Bernd", 1, 130, 0, 0).player(3, "Carla", 1, 0, 0, 0);
+    QVERIFY(d2.writeTo(dir + "/Bowling_20240117.BWL"));
+    GameDayBytes old;
+    old.player(1, "Anna", 1, 100, 0, 0);
+    QVERIFY(old.writeTo(dir + "/Bowling_20231220.BWL"));
+}
+
+// "dd.MM.=value" for every point of the line series of that name: the x value is the
+// game day's place on the day axis, whose label at that place names the day.
+QStringList linePoints(QWidget* dialog, const char* series)
+{
+    QStringList points;
+    QChart* chart = child<QChartView>(dialog, "ChartSaisonPins")->chart();
+    auto* days = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    if (!days)
+        return {"no day axis"};
+    for (QAbstractSeries* s : chart->series())
+        if (auto* line = qobject_cast<QLineSeries*>(s); line && line->objectName() == QLatin1String(series))
+            for (const QPointF& p : line->points()) {
+                QString day = "no label";
+                for (const QString& label : days->categoriesLabels())
+                    if (days->endValue(label) == p.x())
+                        day = label;
+                points << day + "=" + QString::number(p.y());
+            }
+    return points;
+}
+
+QList<qreal> barValues(QWidget* dialog)
+{
+    QList<qreal> values;
+    for (QAbstractSeries* s : child<QChartView>(dialog, "ChartSaisonKasse")->chart()->series())
+        if (auto* bars = qobject_cast<QBarSeries*>(s))
+            for (QBarSet* set : bars->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    values << set->at(i);
+    return values;
+}
+
 } // namespace
 
 class TestSeasonDialog : public QObject
@@ -68,10 +126,17 @@ private Q_SLOTS:
     }
     void showsTheSeasonAndExports();
     void failedExportsKeepTheEarlierFiles();
+    void readsTheFolderOnce();
+    void listsTheFilesNotCounted_data();
+    void listsTheFilesNotCounted();
+    void chartsShowTheSeason();
+    void savesTheChartsAsPng();
+    void printoutHasTheCharts();
     void cleanup()
     {
         SetMessageHook({});
         SetFileChoiceHook({});
+        SetSeasonReadHookForTesting({});
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
@@ -133,8 +198,9 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
     writeFolder(dir.path());
     const QString csvPath = dir.filePath("Saison.csv");
     const QString pdfPath = dir.filePath("Saison.pdf");
+    const QString pngPath = dir.filePath("Saison.png");
     const QByteArray earlier = "die Saison von gestern";
-    for (const QString& path : {csvPath, pdfPath}) {
+    for (const QString& path : {csvPath, pdfPath, pngPath}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
     }
@@ -149,6 +215,8 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
         QVERIFY(dialog);
         FileSizeLimit limit{100};
         QVERIFY(limit.isSet());
+        SetFileChoiceHook([&](const QString&, const QString&) { return pngPath; });
+        QTest::mouseClick(child<QPushButton>(dialog, "ButtonDiagrammPng"), Qt::LeftButton);
         exportAndClose(dialog, csvPath, pdfPath);
     });
     ShowSeason(dir.path(), RuleVariant::PinDifference);
@@ -157,17 +225,176 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
         QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei "
                        "ist zu groß.");
     QCOMPARE(messages,
-             (QList<QPair<int, QString>>{{3, failed.arg(csvPath)},
+             (QList<QPair<int, QString>>{{3, failed.arg(pngPath)},
+                                         {3, failed.arg(csvPath)},
                                          {1, QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen "
                                                             "Saison 2004 stattdessen als PDF-Datei "
                                                             "gespeichert werden?")},
                                          {3, failed.arg(pdfPath)}}));
-    for (const QString& path : {csvPath, pdfPath}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), earlier);
-    }
+    for (const QString& path : {csvPath, pdfPath, pngPath})
+        QCOMPARE(readAll(path), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("kegloria")), QStringList());
+}
+
+void TestSeasonDialog::readsTheFolderOnce()
+{
+    QTemporaryDir dir;
+    writeChartFolder(dir.path());
+    QStringList reads;
+    SetSeasonReadHookForTesting(
+        [&](const QString& path) { reads << QDir(dir.path()).relativeFilePath(path); });
+
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    // One listing of the folder, and the newest year's files, each once.
+    QCOMPARE(reads, QStringList({".", "Bowling_20240110.BWL", "Bowling_20240117.BWL"}));
+    QCOMPARE(dialog.CurrentSeason().Year, 2024);
+
+    reads.clear();
+    auto* year = child<QComboBox>(&dialog, "ComboBoxSaisonJahr");
+    year->setCurrentIndex(year->findText("2023"));
+    QCOMPARE(reads, QStringList({"Bowling_20231220.BWL"}));
+}
+
+void TestSeasonDialog::listsTheFilesNotCounted_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("a date twice, a damaged file, no date")
+        << QStringList{"Bowling_20240110.BWL", "bowling_20240110.bwl", "Bowling_20240117.BWL:damaged",
+                       "Bowling_20241301.BWL"}
+        << "Gesamtsumme der Saison 2024: 3,00 EUR, 1 Spieltag"
+        << QStringList{"bowling_20240110.bwl: Spieltag 10.01.2024 doppelt, gezählt ist Bowling_20240110.BWL",
+                       "Bowling_20240117.BWL: Datendatei nicht korrekt !",
+                       "Bowling_20241301.BWL: Dateiname ohne gültiges Datum"};
+    QTest::newRow("no valid date at all")
+        << QStringList{"Bowling_20241301.BWL"} << "Im Datenverzeichnis sind keine Spieltage gespeichert."
+        << QStringList{"Bowling_20241301.BWL: Dateiname ohne gültiges Datum"};
+    QTest::newRow("everything counted")
+        << QStringList{"Bowling_20240110.BWL"} << "Gesamtsumme der Saison 2024: 3,00 EUR, 1 Spieltag"
+        << QStringList{};
+}
+
+void TestSeasonDialog::listsTheFilesNotCounted()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const QString& file : files) {
+        GameDayBytes day;
+        day.player(1, "Anna", 1, 150, 0, 0);
+        if (file.endsWith(":damaged"))
+            day.bytes.chop(1);
+        QVERIFY(day.writeTo(dir.filePath(file.section(':', 0, 0))));
+    }
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    dialog.show();
+    QCOMPARE(child<QLabel>(&dialog, "LabelSaisonSumme")->text(), summary);
+    auto* list = child<QListWidget>(&dialog, "ListSaisonNichtGezaehlt");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown, listed);
+    QCOMPARE(list->isVisible(), !listed.isEmpty());
+    QCOMPARE(child<QLabel>(&dialog, "LabelSaisonHinweis")->isVisible(), !listed.isEmpty());
+    dialog.close();
+}
+
+void TestSeasonDialog::chartsShowTheSeason()
+{
+    QTemporaryDir dir;
+    writeChartFolder(dir.path());
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    dialog.show();
+    auto* players = child<QComboBox>(&dialog, "ComboBoxDiagrammSpieler");
+    QVERIFY(players);
+    QCOMPARE(players->count(), 3);
+    QCOMPARE(players->currentText(), QStringLiteral("Anna"));
+    QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"10.01.=150", "17.01.=160"}));
+    QCOMPARE(linePoints(&dialog, "SerieSchnitt"), QStringList({"10.01.=155", "17.01.=155"}));
+    // Anna pays 3,00 + 2,80, Bernd 3,60 + 3,40, Carla 4,40 on the first day only.
+    QCOMPARE(barValues(&dialog), QList<qreal>({11.0, 6.2}));
+
+    // Carla's excused day is no point of her line, nor part of her average.
+    players->setCurrentIndex(2);
+    QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"10.01.=80"}));
+    QCOMPARE(linePoints(&dialog, "SerieSchnitt"), QStringList({"10.01.=80", "17.01.=80"}));
+
+    // A player picked in the table is the one the chart shows.
+    auto* table = child<QTableWidget>(&dialog, "TableSaisonSpieler");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(1, 0)).center());
+    QCOMPARE(players->currentText(), QStringLiteral("Bernd"));
+    QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"10.01.=120", "17.01.=130"}));
+
+    // Another year brings its own players and days.
+    auto* year = child<QComboBox>(&dialog, "ComboBoxSaisonJahr");
+    year->setCurrentIndex(year->findText("2023"));
+    QCOMPARE(players->count(), 1);
+    QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"20.12.=100"}));
+    QCOMPARE(barValues(&dialog), QList<qreal>({4.0}));
+    dialog.close();
+}
+
+void TestSeasonDialog::savesTheChartsAsPng()
+{
+    QTemporaryDir dir;
+    writeChartFolder(dir.path());
+    const QString pngPath =
+        qEnvironmentVariableIsSet("KEEP_PNG") ? "/tmp/season-bench/Carla.png" : dir.filePath("Carla.png");
+    QString suggested;
+    SetFileChoiceHook([&](const QString&, const QString& path) {
+        suggested = path;
+        return pngPath;
+    });
+    QStringList messages;
+    recordMessages(messages);
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    child<QComboBox>(&dialog, "ComboBoxDiagrammSpieler")->setCurrentIndex(2);
+    QTest::mouseClick(child<QPushButton>(&dialog, "ButtonDiagrammPng"), Qt::LeftButton);
+
+    QVERIFY(suggested.endsWith("Saison_2024_Carla.png"));
+    QCOMPARE(messages, QStringList());
+    QFile file(pngPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
+    const QImage image(pngPath);
+    QCOMPARE(image.size(), QSize(1000, 900));
+    // The charts are drawn, not left white.
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            dark += qGray(image.pixel(x, y)) < 128;
+    qDebug() << "dark" << dark;
+    QVERIFY2(dark > 500, qPrintable(QString::number(dark)));
+
+    // A folder that cannot take the file: the message names it, nothing is left behind.
+    const QString blocked = dir.filePath("fehlt/Carla.png");
+    SetFileChoiceHook([&](const QString&, const QString&) { return blocked; });
+    QTest::mouseClick(child<QPushButton>(&dialog, "ButtonDiagrammPng"), Qt::LeftButton);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(blocked), qPrintable(messages.first()));
+    QVERIFY(!QFile::exists(blocked));
+}
+
+void TestSeasonDialog::printoutHasTheCharts()
+{
+    QTemporaryDir dir;
+    writeChartFolder(dir.path());
+    const Season season = LoadSeason(dir.path(), 2024, RuleVariant::PinDifference);
+    QTextDocument document;
+    const QString html = SeasonChartsHtml(document, season);
+    // The cash per game day, then the three players who played.
+    const QStringList images{"kegloria-chart:kasse", "kegloria-chart:spieler0", "kegloria-chart:spieler1",
+                             "kegloria-chart:spieler2"};
+    for (const QString& url : images) {
+        QVERIFY2(html.contains(QStringLiteral("src=\"%1\"").arg(url)), qPrintable(url));
+        const QImage image = document.resource(QTextDocument::ImageResource, QUrl(url)).value<QImage>();
+        QVERIFY2(!image.isNull(), qPrintable(url));
+    }
+    document.setHtml(SeasonHtml(season) + html);
+    QVERIFY(!document.resource(QTextDocument::ImageResource, QUrl(images.first())).value<QImage>().isNull());
 }
 
 QTEST_MAIN(TestSeasonDialog)

@@ -1,0 +1,384 @@
+#include "LedgerDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+#include <vector>
+
+namespace
+{
+
+// SQLite's primary result codes that decide what the user is told.
+enum SqliteCode {
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteCorrupt = 11,
+    SqliteFull = 13,
+    SqliteNotADatabase = 26,
+};
+
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+const QByteArray SqliteMagic("SQLite format 3\0", 16);
+
+// Each entry brings the schema from the version before it to its own (index + 1). A shipped
+// entry never changes: files of that version exist.
+const std::vector<QStringList> Migrations = {
+    // 1: payments per game day and member, the years of the cash book, the typed entries.
+    {
+        QStringLiteral("PRAGMA application_id = %1").arg(LedgerApplicationId),
+        QStringLiteral(
+            "CREATE TABLE cash_year ("
+            " year INTEGER PRIMARY KEY CHECK (year BETWEEN 1 AND 9999),"
+            " opening_cents INTEGER CHECK (opening_cents IS NULL OR typeof(opening_cents) = 'integer'),"
+            " closed_on TEXT,"
+            " closing_cents INTEGER CHECK (closing_cents IS NULL OR typeof(closing_cents) = 'integer'),"
+            " CHECK ((closed_on IS NULL) = (closing_cents IS NULL)))"),
+        QStringLiteral(
+            "CREATE TABLE payment ("
+            " game_day TEXT NOT NULL"
+            "  CHECK (game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+            " member TEXT NOT NULL CHECK (member <> ''),"
+            " year INTEGER NOT NULL REFERENCES cash_year (year),"
+            " paid_cents INTEGER NOT NULL CHECK (typeof(paid_cents) = 'integer' AND paid_cents >= 0),"
+            " PRIMARY KEY (game_day, member),"
+            " CHECK (year = CAST(substr(game_day, 1, 4) AS INTEGER)))"),
+        QStringLiteral("CREATE INDEX payment_year ON payment (year)"),
+        QStringLiteral("CREATE TABLE cash_entry ("
+                       " id INTEGER PRIMARY KEY,"
+                       " entry_date TEXT NOT NULL"
+                       "  CHECK (entry_date GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+                       " year INTEGER NOT NULL REFERENCES cash_year (year),"
+                       " text TEXT NOT NULL CHECK (text <> ''),"
+                       " amount_cents INTEGER NOT NULL"
+                       "  CHECK (typeof(amount_cents) = 'integer' AND amount_cents <> 0),"
+                       " CHECK (year = CAST(substr(entry_date, 1, 4) AS INTEGER)))"),
+        QStringLiteral("CREATE INDEX cash_entry_year ON cash_entry (year, entry_date)"),
+        // A closed year keeps its figures whatever statement reaches the file.
+        QStringLiteral(
+            "CREATE TRIGGER payment_closed_insert BEFORE INSERT ON payment"
+            " WHEN EXISTS (SELECT 1 FROM cash_year WHERE year = NEW.year AND closed_on IS NOT NULL)"
+            " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral("CREATE TRIGGER payment_closed_update BEFORE UPDATE ON payment"
+                       " WHEN EXISTS (SELECT 1 FROM cash_year"
+                       "  WHERE year IN (OLD.year, NEW.year) AND closed_on IS NOT NULL)"
+                       " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral(
+            "CREATE TRIGGER payment_closed_delete BEFORE DELETE ON payment"
+            " WHEN EXISTS (SELECT 1 FROM cash_year WHERE year = OLD.year AND closed_on IS NOT NULL)"
+            " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral(
+            "CREATE TRIGGER cash_entry_closed_insert BEFORE INSERT ON cash_entry"
+            " WHEN EXISTS (SELECT 1 FROM cash_year WHERE year = NEW.year AND closed_on IS NOT NULL)"
+            " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral("CREATE TRIGGER cash_entry_closed_update BEFORE UPDATE ON cash_entry"
+                       " WHEN EXISTS (SELECT 1 FROM cash_year"
+                       "  WHERE year IN (OLD.year, NEW.year) AND closed_on IS NOT NULL)"
+                       " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral(
+            "CREATE TRIGGER cash_entry_closed_delete BEFORE DELETE ON cash_entry"
+            " WHEN EXISTS (SELECT 1 FROM cash_year WHERE year = OLD.year AND closed_on IS NOT NULL)"
+            " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral("CREATE TRIGGER cash_year_closed_update BEFORE UPDATE OF opening_cents ON cash_year"
+                       " WHEN OLD.closed_on IS NOT NULL"
+                       " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral("CREATE TRIGGER cash_year_closed_delete BEFORE DELETE ON cash_year"
+                       " WHEN OLD.closed_on IS NOT NULL"
+                       " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+    },
+    // 2: a note to each payment ("Rest folgt"), and open amounts looked up by member.
+    {
+        QStringLiteral("ALTER TABLE payment ADD COLUMN note TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE INDEX payment_member ON payment (member)"),
+    },
+};
+
+std::atomic<int> connectionCounter{0};
+
+const QString GoesOnWithout = QStringLiteral(" Kegloria arbeitet ohne Zahlungen und Kassenbuch weiter.");
+
+} // namespace
+
+LedgerDatabase::LedgerDatabase() = default;
+
+LedgerDatabase::~LedgerDatabase()
+{
+    close();
+}
+
+void LedgerDatabase::close()
+{
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+    }
+    if (m_status == Status::Open)
+        m_status = Status::Closed;
+}
+
+QSqlDatabase LedgerDatabase::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery LedgerDatabase::query() const
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    return q;
+}
+
+bool LedgerDatabase::checkOpen(QString* error) const
+{
+    if (isOpen())
+        return true;
+    if (error)
+        *error = m_message.isEmpty() ? QStringLiteral("Die Kassendatei ist nicht geöffnet.") : m_message;
+    return false;
+}
+
+bool LedgerDatabase::run(QSqlQuery& query, const QString& sql, const QVariantList& values,
+                         QString* error) const
+{
+    if (!checkOpen(error))
+        return false;
+    bool ok = query.prepare(sql);
+    for (int i = 0; ok && i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    ok = ok && query.exec();
+    if (!ok && error)
+        *error = failureMessage(query.lastError());
+    return ok;
+}
+
+QString LedgerDatabase::failureMessage(const QSqlError& error) const
+{
+    const QString file = QDir::toNativeSeparators(m_path);
+    switch (primaryCode(error)) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return QStringLiteral("Die Kassendatei \"%1\" ist gerade von einem anderen Programm gesperrt. "
+                              "Es wurde nichts geändert; bitte später noch einmal versuchen.")
+            .arg(file);
+    case SqliteReadOnly:
+        return QStringLiteral(
+                   "Die Kassendatei \"%1\" kann nicht geschrieben werden; es wurde nichts geändert.")
+            .arg(file);
+    case SqliteFull:
+        return QStringLiteral("Die Kassendatei \"%1\" kann nicht wachsen: der Datenträger ist voll. "
+                              "Es wurde nichts geändert.")
+            .arg(file);
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return QStringLiteral("Die Kassendatei \"%1\" ist beschädigt. Es wurde nichts geändert.").arg(file);
+    default:
+        break;
+    }
+    const QString reason = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return QStringLiteral("Fehler in der Kassendatei \"%1\": %2").arg(file, reason);
+}
+
+bool LedgerDatabase::fail(Status status, const QString& message)
+{
+    close();
+    m_status = status;
+    m_message = message;
+    return false;
+}
+
+bool LedgerDatabase::open(const QString& folder, int busyTimeoutMs)
+{
+    close();
+    m_status = Status::Closed;
+    m_message.clear();
+    m_versionFound = 0;
+    m_folder = folder;
+    m_path = QDir(folder).filePath(LedgerFileName);
+    const QString file = QDir::toNativeSeparators(m_path);
+
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return fail(Status::Unavailable,
+                    QStringLiteral("Der SQLite-Treiber von Qt fehlt (Debian-Paket libqt6sql6-sqlite).") +
+                        GoesOnWithout);
+    const QFileInfo info(m_path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return fail(
+            Status::Unavailable,
+            QStringLiteral("\"%1\" ist keine gewöhnliche Datei und wird nicht als Kassendatei benutzt.")
+                    .arg(file) +
+                GoesOnWithout);
+    if (!info.exists() && !QFileInfo(folder).isDir())
+        return fail(Status::Unavailable,
+                    QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(folder)) +
+                        GoesOnWithout);
+    if (info.exists()) {
+        // Look at the first bytes ourselves: a file that is not SQLite never reaches the driver.
+        QFile raw(m_path);
+        if (!raw.open(QIODevice::ReadOnly))
+            return fail(Status::Unavailable,
+                        QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden: %2.")
+                                .arg(file, raw.errorString()) +
+                            GoesOnWithout);
+        const QByteArray head = raw.read(SqliteMagic.size());
+        if (!head.isEmpty() && head != SqliteMagic)
+            return failDamaged();
+    }
+
+    m_connectionName = QStringLiteral("kegloria-ledger-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_path);
+        if (!db.open())
+            return fail(Status::Unavailable,
+                        QStringLiteral("Die Kassendatei \"%1\" kann nicht geöffnet werden: %2.")
+                                .arg(file, db.lastError().databaseText()) +
+                            GoesOnWithout);
+    }
+    QSqlQuery q = query();
+    // Numbers of our own, not user text: they may stand in the statement.
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, busyTimeoutMs)));
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return checkAndMigrate();
+}
+
+bool LedgerDatabase::failDamaged()
+{
+    return fail(Status::Damaged,
+                QStringLiteral("Die Kassendatei \"%1\" ist beschädigt; sie wird nicht verändert.")
+                        .arg(QDir::toNativeSeparators(m_path)) +
+                    GoesOnWithout);
+}
+
+bool LedgerDatabase::failWith(const QSqlError& error)
+{
+    switch (primaryCode(error)) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return fail(Status::Locked,
+                    QStringLiteral("Die Kassendatei \"%1\" ist von einem anderen Programm gesperrt.")
+                            .arg(QDir::toNativeSeparators(m_path)) +
+                        GoesOnWithout);
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return failDamaged();
+    default:
+        break;
+    }
+    return fail(Status::Unavailable, failureMessage(error) + QLatin1Char('.') + GoesOnWithout);
+}
+
+bool LedgerDatabase::failTooNew(qint64 version)
+{
+    return fail(Status::TooNew, QStringLiteral("Die Kassendatei \"%1\" stammt von einer neueren Version von "
+                                               "Kegloria (Kassendaten Version %2, dieses Programm kennt bis "
+                                               "Version %3); sie wird nicht verändert.")
+                                        .arg(QDir::toNativeSeparators(m_path))
+                                        .arg(version)
+                                        .arg(LedgerSchemaVersion) +
+                                    GoesOnWithout);
+}
+
+bool LedgerDatabase::checkAndMigrate()
+{
+    QSqlQuery q = query();
+    auto number = [&](const QString& sql, qint64* value) {
+        if (!q.exec(sql) || !q.next())
+            return false;
+        *value = q.value(0).toLongLong();
+        q.finish();
+        return true;
+    };
+
+    qint64 applicationId = 0, version = 0, objects = 0;
+    if (!number(QStringLiteral("PRAGMA application_id"), &applicationId) ||
+        !number(QStringLiteral("PRAGMA user_version"), &version) ||
+        !number(QStringLiteral("SELECT count(*) FROM sqlite_master"), &objects))
+        return failWith(q.lastError());
+    const bool empty = applicationId == 0 && version == 0 && objects == 0;
+    if (!empty && applicationId != LedgerApplicationId)
+        return fail(Status::Foreign,
+                    QStringLiteral("Die Datei \"%1\" gehört nicht zu Kegloria; sie wird nicht "
+                                   "verändert.")
+                            .arg(QDir::toNativeSeparators(m_path)) +
+                        GoesOnWithout);
+    m_versionFound = int(version);
+    if (version > LedgerSchemaVersion)
+        return failTooNew(version);
+
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        return failWith(q.lastError());
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString();
+    if (findings != QStringList{QStringLiteral("ok")})
+        return failDamaged();
+    if (!q.exec(QStringLiteral("PRAGMA foreign_key_check")))
+        return failWith(q.lastError());
+    if (q.next())
+        return failDamaged();
+    q.finish();
+
+    if (version < LedgerSchemaVersion && !migrate())
+        return false;
+    m_status = Status::Open;
+    return true;
+}
+
+bool LedgerDatabase::migrate()
+{
+    QSqlQuery q = query();
+    auto step = [&](const QString& sql) { return q.exec(sql); };
+    if (!step(QStringLiteral("BEGIN IMMEDIATE")))
+        return failWith(q.lastError());
+    // Read again under the write lock: another copy of the program may have migrated meanwhile.
+    bool ok = step(QStringLiteral("PRAGMA user_version")) && q.next();
+    const int current = ok ? q.value(0).toInt() : 0;
+    q.finish();
+    if (ok && current > LedgerSchemaVersion) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return failTooNew(current);
+    }
+    for (int v = current + 1; ok && v <= LedgerSchemaVersion; ++v)
+        for (const QString& sql : Migrations[v - 1])
+            ok = ok && step(sql);
+    ok = ok && step(QStringLiteral("PRAGMA user_version = %1").arg(LedgerSchemaVersion));
+    ok = ok && step(QStringLiteral("COMMIT"));
+    if (ok)
+        return true;
+    const QSqlError error = q.lastError();
+    q.exec(QStringLiteral("ROLLBACK"));
+    return failWith(error);
+}
+
+bool LedgerDatabase::change(const std::function<bool(QString* error)>& work, QString* error)
+{
+    if (!checkOpen(error))
+        return false;
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (error)
+            *error = failureMessage(q.lastError());
+        return false;
+    }
+    QString workError;
+    if (work(&workError) && q.exec(QStringLiteral("COMMIT")))
+        return true;
+    if (workError.isEmpty())
+        workError = failureMessage(q.lastError());
+    q.exec(QStringLiteral("ROLLBACK"));
+    if (error)
+        *error = workError;
+    return false;
+}
