@@ -1,6 +1,7 @@
 #include "FormBowlingOpenDaten.h"
 #include "ui_FormBowlingOpenDaten.h"
 
+#include "KeyboardViews.h"
 #include "Platform.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ TFormOpenFile::TFormOpenFile(QWidget* parent) : QDialog(parent), m_ui(std::make_
     setFixedSize(size());
     m_ui->ButtonOKDatei->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_ui->ButtonAbbruchDatei->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    MakeBrowseOnly(m_ui->FileListBoxDaten);
 
     connect(m_ui->ButtonOKDatei, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->ButtonAbbruchDatei, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "GameDay.h"
 #include "GridCells.h"
+#include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "ui_FormBowlingSpieler.h"
 
@@ -86,7 +87,7 @@ void TFormSpielerDialog::FormCreate()
     const int paymentWidth = std::max(73, fm.horizontalAdvance(HalfText) + pad);
     const int rowHeight = std::max(20, fm.height() + 6);
 
-    for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
+    for (KeyboardTable* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
         grid->setWordWrap(false);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -103,6 +104,8 @@ void TFormSpielerDialog::FormCreate()
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Tab runs through the names, from the first grid into the second, then to the buttons.
+        grid->setTabCells([](int row, int column) { return row >= 1 && column == NameColumn; });
         grid->viewport()->installEventFilter(this);
         grid->installEventFilter(this);
 

@@ -130,7 +130,8 @@ void TFormBowling::FormCreate()
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setTabKeyNavigation(true);
+    // Tab walks the player rows cell by cell, then on to the participation boxes.
+    m_ui->StringGridErgebnis->setTabCells([](int row, int) { return row >= 1; });
     auto* delegate = new CountCellDelegate(this);
     for (int c = PinsColumn; c <= FoulsColumn; ++c)
         grid->setItemDelegateForColumn(c, delegate);

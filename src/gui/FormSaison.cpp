@@ -1,5 +1,6 @@
 #include "FormSaison.h"
 
+#include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "Printing.h"
@@ -64,6 +65,8 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
         {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
     m_ui->TableSaisonSpieltage->verticalHeader()->hide();
+    MakeBrowseOnly(m_ui->TableSaisonSpieler);
+    MakeBrowseOnly(m_ui->TableSaisonSpieltage);
 
     // The newest year first: that is the season a cashier asks about.
     if (!years.empty())

@@ -1,6 +1,7 @@
 #include "FormSpielAnsicht.h"
 
 #include "GameDay.h"
+#include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Scoring.h"
 #include "ui_FormSpielAnsicht.h"
@@ -45,6 +46,7 @@ TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* pa
                 lastFrame = f;
 
     QTableWidget* table = m_ui->TableSpielA;
+    MakeBrowseOnly(table);
     table->setColumnCount(10);
     table->setRowCount(2);
     table->setVerticalHeaderLabels({QStringLiteral("Würfe"), QStringLiteral("Summe")});
