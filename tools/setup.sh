@@ -7,6 +7,7 @@ KEGLORIA_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 kegloria_missing_packages() {

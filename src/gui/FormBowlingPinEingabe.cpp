@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
-#include <QScreen>
 
 #include <cstring>
 
@@ -136,10 +135,6 @@ QString TFormPinEingabe::helpText()
 void TFormPinEingabe::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - frameGeometry().center() + pos());
-    }
     formActivate();
 }
 

@@ -15,6 +15,7 @@
 #include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "StartUp.h"
 #include "Tariffs.h"
 #include "TextProcedures.h"
 #include "VersionInfo.h"
@@ -31,7 +32,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -54,19 +54,6 @@ constexpr int PinsColumn = 1;
 constexpr int StrikesColumn = 2;
 constexpr int FoulsColumn = 3;
 constexpr int MaxCount = 65535;
-
-// Hints come up quickly, as the cashiers are used to.
-class HintDelayStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 100;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 int& countOf(PlayerSlot& slot, int column)
 {
@@ -114,7 +101,7 @@ void TFormBowling::FormCreate()
     m_computationRunning = false;
     m_day.GameDayDate.clear();
 
-    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral("  ") + VersionCaptionText());
+    setWindowTitle(ProgramTitle() + QStringLiteral("  ") + VersionCaptionText());
     setMouseTracking(true);
 
     setUpGrid(m_ui->StringGridErgebnis, 1, 1);
@@ -183,14 +170,9 @@ void TFormBowling::FormCreate()
     connect(m_ui->RadioButtonDrosk, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
     connect(m_ui->RadioButtonRalvo, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
 
-    // Hints can be switched off as a whole, and they come up after a short pause.
-    m_hintStyle = new HintDelayStyle;
-    m_hintStyle->setParent(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
+    // Hints can be switched off as a whole.
+    for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-        if (!child->toolTip().isEmpty())
-            child->setStyle(m_hintStyle);
-    }
 
     // The start-up game day: default names, full payment, everybody takes part, no throws.
     for (int n = 1; n <= PlayerCount; ++n) {
