@@ -167,7 +167,9 @@ void TFormSpielerDialog::togglePayment(QTableWidget* grid, int row)
 bool TFormSpielerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
-        if (watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // Each press switches, also the second press of a double click, which arrives as such.
+        if (watched == grid->viewport() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QModelIndex index = grid->indexAt(mouse->position().toPoint());
             if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == PaymentColumn) {

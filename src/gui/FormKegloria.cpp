@@ -55,6 +55,10 @@ constexpr int StrikesColumn = 2;
 constexpr int FoulsColumn = 3;
 constexpr int MaxCount = 65535;
 
+// The row's hint: on the name the mouse shows the payment class, so the keys are told here.
+const QString RowKeysHint = QStringLiteral("Zahl eintippen und Eingabetaste. Auf dem Namen: Eingabetaste "
+                                           "gibt die Würfe ein, Leertaste schaltet die Spielteilnahme um");
+
 int& countOf(PlayerSlot& slot, int column)
 {
     switch (column) {
@@ -214,6 +218,7 @@ void TFormBowling::setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns
                 item->setFlags(r == 0 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             } else if (fixedRows > 0) {
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+                item->setToolTip(RowKeysHint);
             } else {
                 item->setFlags(Qt::ItemIsEnabled);
             }
@@ -477,6 +482,11 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
             const bool onName = current.isValid() && current.column() == 0 && current.row() >= 1;
             if (onName && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)) {
                 openPinEntry(current.row());
+                return true;
+            }
+            // The keyboard's way to the participation box of the row.
+            if (onName && key == Qt::Key_Space) {
+                participationBox(current.row())->click();
                 return true;
             }
         }

@@ -40,13 +40,18 @@ void doubleClickCell(QTableWidget* g, int row, int column)
 }
 
 // Keys at once, each to whatever has the focus now, as a keyboard sends them.
-void typeNow(const QString& keys)
+void typeKeys(const QString& keys)
 {
     for (const QChar c : keys) {
         QWidget* target = QApplication::focusWidget();
         QVERIFY(target);
         QTest::keyClick(target, c.toLatin1());
     }
+}
+
+void typeNow(const QString& keys)
+{
+    typeKeys(keys);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
@@ -86,6 +91,37 @@ QStringList sharedAccelerators(const QString& windowName, QWidget* window)
         if (label->buddy())
             note(label->text());
     return clashes;
+}
+
+// Where the keyboard focus is: a control's name, or the current cell of a grid.
+QString focusStop()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("nothing");
+    // Inner parts of a control (a calendar's table, a button box's buttons) stand for the control.
+    while (focus->parentWidget() && !focus->isWindow() &&
+           (focus->objectName().isEmpty() || focus->objectName().startsWith(QLatin1String("qt_"))))
+        focus = focus->parentWidget();
+    if (auto* grid = qobject_cast<QTableWidget*>(focus))
+        if (grid->tabKeyNavigation() || grid->objectName().startsWith(QLatin1String("StringGrid")))
+            return QStringLiteral("%1 %2,%3")
+                .arg(grid->objectName())
+                .arg(grid->currentRow())
+                .arg(grid->currentColumn());
+    return focus->objectName();
+}
+
+// The stops of `count` presses of Tab (or Shift+Tab), each to whatever has the focus.
+QStringList tabStops(int count, bool backwards = false)
+{
+    QStringList stops;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        stops << focusStop();
+    }
+    return stops;
 }
 
 } // namespace
@@ -264,6 +300,170 @@ private Q_SLOTS:
             ShowMessageWithBeep(kind, QStringLiteral("Text"));
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+    }
+
+    // Tab runs through the players' rows cell by cell, the participation boxes, the help box
+    // and the buttons, and back; Shift+Tab the other way.
+    void mainWindowTabOrder()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableWidget* g = gridOf(&window, "StringGridErgebnis");
+        QTRY_VERIFY(g->hasFocus());
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 1,0"));
+
+        QStringList expected;
+        for (int row = 1; row <= PlayerCount; ++row)
+            for (int column = 0; column <= 3; ++column)
+                expected << QStringLiteral("StringGridErgebnis %1,%2").arg(row).arg(column);
+        for (int n = 1; n <= PlayerCount; ++n)
+            expected << QStringLiteral("CheckBoxFehl%1").arg(n);
+        expected << "CheckBoxHilfeZeigen"
+                 << "ButtonNamen"
+                 << "ButtonLaden"
+                 << "ButtonSpeichern"
+                 << "ButtonDruck"
+                 << "ButtonEnde"
+                 << "ButtonRegeln"
+                 << "ButtonInfo"
+                 << "ButtonSaison";
+        expected.move(0, expected.size() - 1);
+        QCOMPARE(tabStops(int(expected.size())), expected);
+
+        QStringList backwards(expected.rbegin() + 1, expected.rend());
+        backwards << expected.last();
+        QCOMPARE(tabStops(int(expected.size()), true), backwards);
+        window.close();
+    }
+
+    // Names 1 to 16 across both grids, then OK and Abbruch; Tab also ends a name being typed.
+    void namesDialogTabOrder()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 1,1"));
+
+        QStringList expected;
+        for (int n = 2; n <= PlayerCount; ++n)
+            expected << QStringLiteral("StringGrid%1 %2,1").arg(n <= 8 ? 1 : 2).arg(n <= 8 ? n : n - 8);
+        expected << "ButtonOKWert"
+                 << "ButtonAbbruchWert"
+                 << "StringGrid1 1,1";
+        QCOMPARE(tabStops(int(expected.size())), expected);
+        QStringList backwards(expected.rbegin() + 1, expected.rend());
+        backwards << expected.last();
+        QCOMPARE(tabStops(int(expected.size()), true), backwards);
+
+        // Typed names are kept when Tab moves on, also out of a grid.
+        tabStops(7);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 8,1"));
+        typeKeys(QStringLiteral("Hugo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid2 1,1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        typeKeys(QStringLiteral("Otto"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 7,1"));
+        QCOMPARE(gridOf(&dialog, "StringGrid1")->item(8, 1)->text(), QStringLiteral("Otto"));
+        tabStops(9);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid2 8,1"));
+        typeKeys(QStringLiteral("Eva"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusStop(), QStringLiteral("ButtonOKWert"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(day.player(8).Name, QStringLiteral("Otto"));
+        QCOMPARE(day.player(16).Name, QStringLiteral("Eva"));
+    }
+
+    // Every control of every window is reached by Tab, and Shift+Tab goes back the same way.
+    void everyControlIsReachedByTab_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const ProgramWindow& window : programWindows())
+            if (window.name != QStringLiteral("pin entry")) // its fields follow the throw rules
+                QTest::newRow(qPrintable(window.name)) << window.name;
+    }
+
+    void everyControlIsReachedByTab()
+    {
+        QFETCH(QString, window);
+        ProgramFixture fixture;
+        std::unique_ptr<QWidget> w;
+        for (const ProgramWindow& candidate : programWindows())
+            if (candidate.name == window)
+                w = candidate.make(fixture);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY(QApplication::focusWidget());
+
+        QStringList controls;
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+                !child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")) &&
+                !qobject_cast<QAbstractItemView*>(
+                    child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
+                controls << child->objectName();
+        }
+        const QString start = focusStop();
+        QStringList forward;
+        for (int i = 0; i < 200 && (forward.isEmpty() || forward.last() != start); ++i)
+            forward << tabStops(1);
+        QCOMPARE(forward.last(), start);
+        for (const QString& control : controls)
+            QVERIFY2(forward.join(QLatin1Char(' ')).contains(control),
+                     qPrintable(control + QStringLiteral(" is never reached")));
+        QStringList backwards(forward.rbegin() + 1, forward.rend());
+        backwards << start;
+        QCOMPARE(tabStops(int(forward.size()), true), backwards);
+        w->close();
+    }
+
+    // A key on a player's name switches his participation, as a click on his box does.
+    void spaceOnANameSwitchesParticipation()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableWidget* g = gridOf(&window, "StringGridErgebnis");
+        g->setFocus();
+        g->setCurrentCell(4, 0);
+        auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4"));
+        QTest::keyClick(g, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(day.player(4).Participation, 0);
+        QCOMPARE(box->toolTip(), QStringLiteral("Spieler fehlt unentschuldigt"));
+        QCOMPARE(g->currentRow(), 4);
+        QTest::keyClick(g, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        QCOMPARE(day.player(4).Participation, 1);
+        QCOMPARE(box->toolTip(), QStringLiteral("Spieler fehlt entschuldigt"));
+        // The row's hint names the key.
+        QVERIFY(g->item(4, 1)->toolTip().contains(QStringLiteral("Leertaste")));
+        QVERIFY(m_messages.isEmpty());
+        window.close();
+    }
+
+    // Every press of the mouse switches the payment, also the second one of a double click.
+    void doubleClickOnAPaymentSwitchesTwice()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableWidget* names = gridOf(&dialog, "StringGrid1");
+        clickCell(names, 3, 2);
+        QCOMPARE(names->item(3, 2)->text(), QStringLiteral("halber Beitrag"));
+        doubleClickCell(names, 3, 2);
+        QCOMPARE(names->item(3, 2)->text(), QStringLiteral("halber Beitrag"));
+        doubleClickCell(names, 4, 2);
+        QCOMPARE(names->item(4, 2)->text(), QStringLiteral("voller Beitrag"));
+        dialog.reject();
     }
 };
 
