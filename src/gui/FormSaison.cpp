@@ -2,11 +2,13 @@
 
 #include "KeyboardViews.h"
 #include "MessageBox.h"
+#include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "ui_FormSaison.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -21,7 +23,13 @@ const QStringList playerColumns{
 QString averageText(const SeasonPlayer& p)
 {
     const int tenths = p.AveragePinsTenths();
-    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+    return QString::number(tenths / 10) + QLocale().decimalPoint() + QString::number(tenths % 10);
+}
+
+// Windows and printouts show money as everywhere in the program; only the CSV file differs.
+QString shownMoney(Cents cents)
+{
+    return FormatMoney(cents).trimmed();
 }
 
 QStringList playerCells(const SeasonPlayer& p)
@@ -34,7 +42,7 @@ QStringList playerCells(const SeasonPlayer& p)
             averageText(p),
             QString::number(p.Strikes),
             QString::number(p.Fouls),
-            CsvMoney(p.Paid) + QStringLiteral(" EUR")};
+            shownMoney(p.Paid)};
 }
 
 QTableWidgetItem* cell(const QString& text, bool alignRight)
@@ -112,15 +120,15 @@ void TFormSaison::ShowSeason()
     for (int r = 0; r < int(m_season.Days.size()); ++r) {
         const SeasonDay& d = m_season.Days[size_t(r)];
         days->setItem(r, 0, cell(d.Date.toString(QStringLiteral("dd.MM.yyyy")), false));
-        days->setItem(r, 1, cell(CsvMoney(d.CashTotal) + QStringLiteral(" EUR"), true));
+        days->setItem(r, 1, cell(shownMoney(d.CashTotal), true));
     }
     days->resizeColumnsToContents();
 
     m_ui->LabelSaisonSumme->setText(
         m_season.Year > 0
-            ? QStringLiteral("Gesamtsumme der Saison %1: %2 EUR, %3 %4")
+            ? QStringLiteral("Gesamtsumme der Saison %1: %2, %3 %4")
                   .arg(m_season.Year)
-                  .arg(CsvMoney(m_season.Total))
+                  .arg(shownMoney(m_season.Total))
                   .arg(m_season.Days.size())
                   .arg(m_season.Days.size() == 1 ? QStringLiteral("Spieltag") : QStringLiteral("Spieltage"))
             : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
@@ -185,10 +193,10 @@ QString SeasonHtml(const Season& season)
     html += QStringLiteral("</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                            "<tr><th>Spieltag</th><th>Kassenstand</th></tr>");
     for (const SeasonDay& d : season.Days)
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2 EUR</td></tr>")
-                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal));
-    html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1 EUR</th></tr></table>")
-                .arg(CsvMoney(season.Total));
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
+                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), shownMoney(d.CashTotal));
+    html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1</th></tr></table>")
+                .arg(shownMoney(season.Total));
     return html;
 }
 

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -40,6 +42,41 @@ QStringList windowNames()
 QPoint offCentre(const QWidget* window)
 {
     return window->frameGeometry().center() - window->screen()->availableGeometry().center();
+}
+
+// Every text a window shows: labels, buttons, edits, memos and the cells of its grids.
+QStringList shownTexts(QWidget* window)
+{
+    QStringList texts;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        texts << edit->text();
+    for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
+        texts << memo->toPlainText();
+    for (QTableWidget* grid : window->findChildren<QTableWidget*>())
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(r, c))
+                    texts << grid->item(r, c)->text();
+    return texts;
+}
+
+// The decimal separators of the amounts ("5,92 EUR") and averages ("175,3") in the texts.
+QSet<QString> decimalSeparators(const QStringList& texts)
+{
+    static const QRegularExpression number(QStringLiteral("\\d([.,])\\d\\d? EUR|^\\d+([.,])\\d$"));
+    QSet<QString> separators;
+    for (const QString& text : texts) {
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            auto matches = number.globalMatch(line.trimmed());
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch m = matches.next();
+                separators << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+            }
+        }
+    }
+    return separators;
 }
 
 } // namespace
@@ -191,6 +228,45 @@ private Q_SLOTS:
         }
         QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char(' '))));
         w->close();
+    }
+
+    // Money and averages carry the decimal separator of the user's locale in every window and
+    // printout; the CSV files keep the decimal comma.
+    void numbersFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ",";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << ".";
+        QTest::newRow("Swiss German") << QLocale(QLocale::German, QLocale::Switzerland) << ".";
+    }
+
+    void numbersFollowTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, separator);
+        QLocale::setDefault(locale);
+        ProgramFixture fixture;
+        fixture.day.player(2).Pins = 4;
+        QStringList texts;
+        for (const ProgramWindow& window : programWindows()) {
+            std::unique_ptr<QWidget> w = window.make(fixture);
+            if (auto* main = qobject_cast<TFormBowling*>(w.get()))
+                main->ShowGameDay();
+            texts << shownTexts(w.get());
+        }
+        const Season season = LoadSeason(fixture.dataDirectory(), 2004, RuleVariant::PinDifference);
+        texts << SeasonHtml(season).replace(QStringLiteral("<"), QStringLiteral("\n<"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+        QCOMPARE(decimalSeparators(texts), QSet<QString>{separator});
+        QVERIFY2(texts.contains(QStringLiteral("   5") + separator + QStringLiteral("92 EUR")),
+                 "player 2's pins money");
+        const QStringList csv = SeasonCsv(season).split(QLatin1Char('\n'));
+        QVERIFY(csv.size() > 2);
+        QVERIFY2(csv.at(1).contains(QRegularExpression(QStringLiteral(";\\d+,\\d\\d;"))),
+                 qPrintable(csv.at(1)));
+        QVERIFY2(!csv.at(1).contains(QLatin1Char('.')), qPrintable(csv.at(1)));
     }
 
     void qtDialogsAndMenusSpeakGerman()
