@@ -139,7 +139,6 @@ void TFormSpielerDialog::FormCreate()
     // Place the controls for the font in use; the classic sizes are the least.
     QTableWidget* first = m_ui->StringGrid1;
     QTableWidget* second = m_ui->StringGrid2;
-    m_ui->LabelWert->setGeometry(4, 4, first->width(), fm.height());
     const int gridTop = std::max(20, 4 + fm.height() + 3);
     first->move(4, gridTop);
     second->move(first->geometry().right() + 1 + 8, gridTop);
@@ -148,6 +147,8 @@ void TFormSpielerDialog::FormCreate()
     const int buttonHeight = std::max(24, m_ui->ButtonOKWert->sizeHint().height());
     const int buttonTop = first->geometry().bottom() + 1 + 11;
     const int right = second->geometry().right() + 1;
+    // The heading stands centred over both grids.
+    m_ui->LabelWert->setGeometry(4, 4, right - 4, fm.height());
     m_ui->ButtonAbbruchWert->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     m_ui->ButtonOKWert->setGeometry(right - 2 * buttonWidth - 8, buttonTop, buttonWidth, buttonHeight);
     setFixedSize(right + 4, buttonTop + buttonHeight + 5);

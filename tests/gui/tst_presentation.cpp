@@ -6,10 +6,15 @@
 #include "StartUp.h"
 #include "VersionInfo.h"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,6 +82,101 @@ QSet<QString> decimalSeparators(const QStringList& texts)
         }
     }
     return separators;
+}
+
+// A part of a composite control (a calendar's table, a combo box's list) is the control's business.
+bool isInnerPart(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
+            qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
+}
+
+QString describe(const QWidget* widget)
+{
+    const QString name = widget->objectName().isEmpty()
+                             ? QString::fromLatin1(widget->metaObject()->className())
+                             : widget->objectName();
+    return QStringLiteral("%1 %2x%3").arg(name).arg(widget->width()).arg(widget->height());
+}
+
+// What of the window's texts is cut, and which controls touch its edge or each other.
+QStringList layoutFaults(QWidget* window)
+{
+    QStringList faults;
+    QList<QWidget*> controls;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window) || isInnerPart(c, window))
+            continue;
+        const QFontMetrics fm = c->fontMetrics();
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (r.left() < 2 || r.top() < 2 || r.right() > window->width() - 3 ||
+            r.bottom() > window->height() - 3)
+            faults << describe(c) + QStringLiteral(" touches the window's edge");
+        if (auto* label = qobject_cast<QLabel*>(c); label && !label->text().isEmpty()) {
+            const QRect inside = label->contentsRect();
+            const bool fits =
+                label->wordWrap()
+                    ? label->heightForWidth(label->width()) <= label->height()
+                    : label->sizeHint().width() <= label->width() &&
+                          fm.boundingRect(inside, int(label->alignment()), label->text()).height() <=
+                              inside.height();
+            if (!fits)
+                faults
+                    << describe(c) +
+                           QStringLiteral(" cuts '%1' (%2x%3)")
+                               .arg(label->text())
+                               .arg(label->sizeHint().width())
+                               .arg(fm.boundingRect(inside, int(label->alignment()), label->text()).height());
+        } else if (auto* push = qobject_cast<QPushButton*>(c)) {
+            // Text and icon within the button's margins, as Qt measures them; the style's least
+            // width is no matter.
+            const QStyle* style = push->style();
+            const int needed = fm.size(Qt::TextShowMnemonic, push->text()).width() +
+                               (push->icon().isNull() ? 0 : push->iconSize().width() + 4) +
+                               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push) +
+                               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push);
+            if (needed > push->width() || fm.height() + 4 > push->height())
+                faults << describe(c) + QStringLiteral(" cuts '%1' (needs %2)").arg(push->text()).arg(needed);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c); button && !button->text().isEmpty()) {
+            if (button->sizeHint().width() > button->width() ||
+                button->sizeHint().height() > button->height())
+                faults << describe(c) + QStringLiteral(" cuts '%1'").arg(button->text());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+            if (fm.horizontalAdvance(edit->text()) + 6 > edit->width() || fm.height() + 2 > edit->height())
+                faults << describe(c) + QStringLiteral(" cuts '%1'").arg(edit->text());
+        } else if (auto* calendar = qobject_cast<QCalendarWidget*>(c)) {
+            const QSize least = calendar->minimumSizeHint();
+            if (least.width() > calendar->width() || least.height() > calendar->height())
+                faults << describe(c) + QStringLiteral(" needs %1x%2").arg(least.width()).arg(least.height());
+        } else if (auto* list = qobject_cast<QListWidget*>(c)) {
+            if (list->sizeHintForColumn(0) > list->viewport()->width())
+                faults << describe(c) + QStringLiteral(" cuts its items");
+        } else if (auto* grid = qobject_cast<QTableWidget*>(c)) {
+            for (int row = 0; row < grid->rowCount(); ++row)
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    if (const QTableWidgetItem* item = grid->item(row, column))
+                        if (fm.horizontalAdvance(item->text()) + 6 > grid->columnWidth(column) ||
+                            fm.height() + 2 > grid->rowHeight(row))
+                            faults << describe(c) + QStringLiteral(" cuts '%1'").arg(item->text());
+        }
+        if (!qobject_cast<QFrame*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QAbstractScrollArea*>(c))
+            controls << c;
+    }
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QWidget* a = controls[i];
+            const QWidget* b = controls[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect ra(a->mapTo(window, QPoint(0, 0)), a->size());
+            const QRect rb(b->mapTo(window, QPoint(0, 0)), b->size());
+            if (ra.intersects(rb))
+                faults << describe(a) + QStringLiteral(" overlaps ") + describe(b);
+        }
+    return faults;
 }
 
 } // namespace
@@ -267,6 +367,43 @@ private Q_SLOTS:
         QVERIFY2(csv.at(1).contains(QRegularExpression(QStringLiteral(";\\d+,\\d\\d;"))),
                  qPrintable(csv.at(1)));
         QVERIFY2(!csv.at(1).contains(QLatin1Char('.')), qPrintable(csv.at(1)));
+    }
+
+    // Checked at the desktop's usual scale and, by a second run, at QT_SCALE_FACTOR=1.5.
+    void nothingIsCutOrTouchesAnEdge_data() { windowsOpenCentred_data(); }
+
+    void nothingIsCutOrTouchesAnEdge()
+    {
+        QFETCH(QString, window);
+        ProgramFixture fixture;
+        fixture.day.player(3).Name = QStringLiteral("Wolfgang Müller");
+        // More files than the list has rows, in capitals as other systems may write them.
+        for (int day = 1; day <= 12; ++day)
+            QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
+                        fixture.dataDirectory() +
+                            QStringLiteral("BOWLING_200501%1.BWL").arg(day, 2, 10, QLatin1Char('0')));
+        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QString shots = qEnvironmentVariable("KEGLORIA_TEST_SHOTS");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(window + QStringLiteral(".png")));
+        const QStringList faults = layoutFaults(w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        w->close();
+    }
+
+    void namesDialogHeadingIsCentred()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* heading = dialog.findChild<QLabel*>(QStringLiteral("LabelWert"));
+        QCOMPARE(heading->text(), QStringLiteral("Geben Sie die Spielernamen ein:"));
+        QVERIFY(heading->alignment() & Qt::AlignHCenter);
+        QVERIFY(qAbs(heading->geometry().center().x() - dialog.rect().center().x()) <= 1);
+        dialog.close();
     }
 
     void qtDialogsAndMenusSpeakGerman()
