@@ -8,6 +8,7 @@ KEGLORIA_PACKAGES=(
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
   qt6-translations-l10n
+  xvfb x11-utils xdotool
 )
 
 kegloria_missing_packages() {
