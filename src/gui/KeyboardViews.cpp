@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace
 {
@@ -52,7 +53,31 @@ bool KeyboardTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     // treats typed keys as a search that moves to another row. The editor opens at once.
     if (trigger == SelectedClicked && (editTriggers() & SelectedClicked))
         trigger = AllEditTriggers;
-    return QTableWidget::edit(index, trigger, event);
+    const bool opened = QTableWidget::edit(index, trigger, event);
+    if (opened)
+        if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)))
+            editor->installEventFilter(this);
+    return opened;
+}
+
+bool KeyboardTable::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (editor && event->type() == QEvent::KeyPress && state() == EditingState) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier) && !editor->hasSelectedText();
+        const bool left = key->key() == Qt::Key_Left && editor->cursorPosition() == 0;
+        const bool right = key->key() == Qt::Key_Right && editor->cursorPosition() == editor->text().size();
+        if (plain && (left || right)) {
+            const QModelIndex target = moveCursor(left ? MoveLeft : MoveRight, Qt::NoModifier);
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (target.isValid())
+                setCurrentIndex(target);
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 QModelIndex KeyboardTable::tabCellAfter(const QModelIndex& from, bool forward) const

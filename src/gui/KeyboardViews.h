@@ -8,7 +8,8 @@ class QAbstractItemView;
 // A grid whose current cell moves only where the user moves it. Typed keys never search
 // ("type to find"); a click on the current cell opens its editor at once, so that keys
 // typed right after the click edit that very cell. Tab and Shift+Tab visit the cells
-// chosen with setTabCells() and then go on to the window's next control.
+// chosen with setTabCells() and then go on to the window's next control. In a cell's
+// editor, Left at the start and Right at the end of the text go on to the next cell.
 class KeyboardTable : public QTableWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The tab cell after (or before) `from`; invalid when Tab leaves the grid there.

@@ -449,6 +449,41 @@ private Q_SLOTS:
         window.close();
     }
 
+    // As in the grids the cashiers know: Right at the end of a typed name ends it and goes on
+    // to the payment, Left at its start goes back; inside the text the arrows move the caret.
+    void arrowsLeaveTheEditorAtTheTextEnds()
+    {
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        tabStops(1);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 2,1"));
+        typeKeys(QStringLiteral("Bernt"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        typeKeys(QStringLiteral("d"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 2,1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 2,2"));
+        QTableWidget* names = gridOf(&dialog, "StringGrid1");
+        QCOMPARE(names->item(2, 1)->text(), QStringLiteral("Bernd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(names->item(2, 2)->text(), QStringLiteral("halber Beitrag"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 2,1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("C"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(focusStop(), QStringLiteral("StringGrid1 3,0"));
+        QCOMPARE(names->item(3, 1)->text(), QStringLiteral("C"));
+        dialog.reject();
+    }
+
     // Every press of the mouse switches the payment, also the second one of a double click.
     void doubleClickOnAPaymentSwitchesTwice()
     {
