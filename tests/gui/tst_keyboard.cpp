@@ -137,19 +137,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
         QVERIFY(m_dir.isValid());
     }
 
     void init()
     {
         SetDataDirectoryForTesting(m_dir.filePath(QStringLiteral("DATEN")));
-        m_messages.clear();
-        SetMessageHook([this](int, const QString& text) {
-            m_messages << text;
-            return int(AnswerOk);
-        });
+        collectMessages(m_messages);
     }
 
     void cleanup()

@@ -188,8 +188,7 @@ class TestPresentation : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
         // As the program starts: names, icon and the manners of every window.
         SetUpApplication();
     }
