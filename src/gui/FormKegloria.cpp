@@ -56,8 +56,9 @@ constexpr int FoulsColumn = 3;
 constexpr int MaxCount = 65535;
 
 // The row's hint: on the name the mouse shows the payment class, so the keys are told here.
-const QString RowKeysHint = QStringLiteral("Zahl eintippen und Eingabetaste. Auf dem Namen: Eingabetaste "
-                                           "gibt die Würfe ein, Leertaste schaltet die Spielteilnahme um");
+const QString RowKeysHint = QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie.\n"
+                                           "Auf dem Namen: Eingabetaste gibt die Würfe ein,\n"
+                                           "Leertaste schaltet die Spielteilnahme um.");
 
 int& countOf(PlayerSlot& slot, int column)
 {
