@@ -139,6 +139,9 @@ private Q_SLOTS:
     {
         setUpGermanTestEnvironment();
         QVERIFY(m_dir.isValid());
+        // Short, so that waiting out a pending double click costs little; the keys of these
+        // tests still come far within it.
+        QApplication::setDoubleClickInterval(150);
     }
 
     void init()
