@@ -159,6 +159,12 @@ void TFormSpielerDialog::FormCreate()
     m_ui->LabelWert->setGeometry(4, 4, right - 4, fm.height());
     m_ui->ButtonAbbruchWert->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     m_ui->ButtonOKWert->setGeometry(right - 2 * buttonWidth - 8, buttonTop, buttonWidth, buttonHeight);
+    m_ui->ButtonNamenUebernehmen->setGeometry(
+        4, buttonTop, std::max(180, m_ui->ButtonNamenUebernehmen->sizeHint().width()), buttonHeight);
+    // After the last name come OK and Abbruch; taking over names is the rarer step.
+    setTabOrder(m_ui->StringGrid2, m_ui->ButtonOKWert);
+    setTabOrder(m_ui->ButtonOKWert, m_ui->ButtonAbbruchWert);
+    setTabOrder(m_ui->ButtonAbbruchWert, m_ui->ButtonNamenUebernehmen);
     setFixedSize(right + 4, buttonTop + buttonHeight + 5);
 
     first->setCurrentCell(1, NameColumn);

@@ -8,7 +8,9 @@
 #include "SeasonCharts.h"
 #include "ui_FormSaison.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -64,6 +66,11 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     m_charts = new TSeasonCharts(this);
     m_ui->LayoutSaisonMitte->addWidget(m_charts, 1);
     setTabOrder(m_ui->TableSaisonSpieltage, m_charts);
+    // A small screen gets a smaller window, never one that reaches past its edges.
+    if (const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = shown->availableGeometry().size() - QSize(16, 40);
+        resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+    }
 
     const std::vector<int> years = SeasonYears(m_folder);
     for (int year : years)

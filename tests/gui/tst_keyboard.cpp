@@ -350,6 +350,7 @@ private Q_SLOTS:
             expected << QStringLiteral("StringGrid%1 %2,1").arg(n <= 8 ? 1 : 2).arg(n <= 8 ? n : n - 8);
         expected << "ButtonOKWert"
                  << "ButtonAbbruchWert"
+                 << "ButtonNamenUebernehmen"
                  << "StringGrid1 1,1";
         QCOMPARE(tabStops(int(expected.size())), expected);
         QStringList backwards(expected.rbegin() + 1, expected.rend());
