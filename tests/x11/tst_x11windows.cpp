@@ -114,6 +114,7 @@ void TestX11Windows::initTestCase()
     env.insert(QStringLiteral("KEGLORIA_DEV"), QStringLiteral("1")); // no intro
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")));
     m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
     m_program.start(program);
     QVERIFY(m_program.waitForStarted(10000));
 }
@@ -194,8 +195,15 @@ void TestX11Windows::checkWindow(const QString& window, const QString& caption)
 void TestX11Windows::titlesAndPlacesOfEveryWindow()
 {
     const QString main = waitForWindow(QStringLiteral("^Kegloria  Version: "));
+    // Say why, when the program never came up.
+    QVERIFY2(!main.isEmpty(), qPrintable(QStringLiteral("main window did not open; program %1, exit code %2: %3")
+                                             .arg(m_program.state() == QProcess::Running ? "running" : "ended")
+                                             .arg(m_program.exitCode())
+                                             .arg(QString::fromLocal8Bit(m_program.readAll().right(2000)))));
     const QString version = QStringLiteral(KEGLORIA_VERSION);
     checkWindow(main, QStringLiteral("Kegloria  Version: ") + version);
+    if (QTest::currentTestFailed())
+        return;
 
     struct Step {
         QStringList keys;
@@ -229,6 +237,8 @@ void TestX11Windows::titlesAndPlacesOfEveryWindow()
         const QString window =
             waitForWindow(QLatin1Char('^') + QRegularExpression::escape(step.caption) + QLatin1Char('$'));
         checkWindow(window, step.caption);
+        if (QTest::currentTestFailed())
+            return;
         keys(window, step.closingKeys);
         QVERIFY2(QTest::qWaitFor(
                      [&] {
