@@ -72,8 +72,7 @@ pid=$!
 window=$(xdotool search --sync --onlyvisible --name "Version:" | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$window"
-# The "Saison" button, last in the main window's button column.
-xdotool mousemove --window "$window" 727 343 click 1
+xdotool key alt+a
 season=$(xdotool search --sync --onlyvisible --name "^Saison 2024$" | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$season"

@@ -9,6 +9,8 @@ KEGLORIA_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
+  qt6-translations-l10n
+  xvfb x11-utils xdotool
 )
 
 kegloria_missing_packages() {

@@ -1,6 +1,7 @@
 #include "FormBowlingIntro.h"
 #include "ui_FormBowlingIntro.h"
 
+#include "StartUp.h"
 #include "VersionInfo.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void TFormIntro::FormCreate()
     titleFont.setBold(true);
     titleFont.setPixelSize(21);
     m_ui->LabelIntroProgrammName->setFont(titleFont);
-    m_ui->LabelIntroProgrammName->setText(QApplication::applicationDisplayName());
+    m_ui->LabelIntroProgrammName->setText(ProgramTitle());
     m_ui->LabelIntroVersion->setText(VersionCaptionText());
 
     m_videoWidget = new QVideoWidget(m_ui->PanelVideoWand);

@@ -21,6 +21,7 @@ public:
     QString selectedPath() const;
 
 private:
+    void arrangeControls();
     void FormCreate();
 
     std::unique_ptr<Ui::TFormOpenFile> m_ui;

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
-#include <QScreen>
 
 #include <cstring>
 
@@ -65,7 +64,6 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
 
     // Designer forms cannot hold pixel font sizes.
     QFont formFont(QStringLiteral("Arial"));
@@ -81,6 +79,11 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
     m_ui->PanelBeideSpiele->setAutoFillBackground(true);
     m_ui->ButtonUebernahme->setIcon(acceptGlyph());
     m_ui->ButtonNeueEingabe->setIcon(clearGlyph());
+    for (int game = 1; game <= 2; ++game)
+        for (int frame = 1; frame <= 10; ++frame)
+            for (int t = 1; t <= throwsOfFrame(frame); ++t)
+                throwField(game, frame, t)->setFont(smallFont);
+    arrangeControls();
 
     // A name is data: "[*]" in it must not act as the title's modified marker.
     QString name = day.player(player).Name;
@@ -91,7 +94,6 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
         for (int frame = 1; frame <= 10; ++frame) {
             for (int t = 1; t <= throwsOfFrame(frame); ++t) {
                 QLineEdit* edit = throwField(game, frame, t);
-                edit->setFont(smallFont);
                 // Marks must stay readable in the narrow field, whatever the style's margins.
                 edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
                 edit->setTextMargins(0, 0, 0, 0);
@@ -112,6 +114,61 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
 }
 
 TFormPinEingabe::~TFormPinEingabe() = default;
+
+// The frames keep their columns; rows and the bottom strip grow with the font's line height
+// and text widths, the designed sizes being the least.
+void TFormPinEingabe::arrangeControls()
+{
+    const QFontMetrics headFont(m_ui->LabelFrame1->font());
+    const QFontMetrics smallFont(m_ui->LabelAnzahlFouls->font());
+    const QFontMetrics totalFont(m_ui->LabelBeideSpiele->font());
+    const int labelHeight = std::max(16, headFont.height());
+    const int fieldHeight = std::max(22, smallFont.height() + 4);
+    const int rowTop[] = {2 + labelHeight, 2 + labelHeight + fieldHeight + 4};
+
+    for (int frame = 1; frame <= 10; ++frame) {
+        QLabel* head = findChild<QLabel*>(QStringLiteral("LabelFrame%1").arg(frame));
+        head->setGeometry(head->x(), 2, head->width(), labelHeight);
+        for (int game = 1; game <= 2; ++game)
+            for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+                QLineEdit* edit = throwField(game, frame, t);
+                edit->setGeometry(edit->x(), rowTop[game - 1], edit->width(), fieldHeight);
+            }
+    }
+    m_ui->LabelSpielA->setGeometry(2, rowTop[0], m_ui->LabelSpielA->width(), fieldHeight);
+    m_ui->LabelSpielB->setGeometry(2, rowTop[1], m_ui->LabelSpielB->width(), fieldHeight);
+
+    const int stripTop = rowTop[1] + fieldHeight + 6;
+    int x = m_ui->ButtonNeueEingabe->x();
+    for (QPushButton* button : {m_ui->ButtonNeueEingabe, m_ui->ButtonUebernahme}) {
+        const QSize hint = button->sizeHint();
+        button->setGeometry(x, stripTop, std::max(100, hint.width()), std::max(26, hint.height()));
+        x = button->geometry().right() + 1 + 6;
+    }
+    const int countLeft = std::max(240, x + 8);
+    const int countWidth = std::max(100, smallFont.horizontalAdvance(QStringLiteral("99 Strikes")) + 4);
+    const int countHeight = std::max(12, smallFont.height());
+    int y = stripTop - 4;
+    for (QLabel* count : {m_ui->LabelAnzahlStrikes, m_ui->LabelAnzahlSpares, m_ui->LabelAnzahlFouls}) {
+        count->setGeometry(countLeft, y, countWidth, countHeight);
+        y += countHeight;
+    }
+
+    const int totalWidth = std::max(64, totalFont.horizontalAdvance(m_ui->LabelBeideSpiele->text()) + 4);
+    const int panelLeft = std::max(428, countLeft + countWidth + 6 + totalWidth + 4);
+    const int panelWidth = m_ui->PanelSpielA->width();
+    m_ui->LabelPinsSpiel->setGeometry(panelLeft, 2, panelWidth, labelHeight);
+    m_ui->PanelSpielA->setGeometry(panelLeft, rowTop[0], panelWidth, fieldHeight);
+    m_ui->PanelSpielB->setGeometry(panelLeft, rowTop[1], panelWidth, fieldHeight);
+    m_ui->PanelBeideSpiele->setGeometry(panelLeft, stripTop + 4, panelWidth, fieldHeight);
+    m_ui->LabelBeideSpiele->setGeometry(panelLeft - 4 - totalWidth, stripTop + 4, totalWidth, fieldHeight);
+
+    const int bottom = std::max(
+        {m_ui->ButtonNeueEingabe->geometry().bottom(), y - 1, m_ui->PanelBeideSpiele->geometry().bottom()});
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(std::max(468, panelLeft + panelWidth + 2), std::max(105, bottom + 1 + 3));
+}
 
 int TFormPinEingabe::pinTotal() const
 {
@@ -136,10 +193,6 @@ QString TFormPinEingabe::helpText()
 void TFormPinEingabe::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - frameGeometry().center() + pos());
-    }
     formActivate();
 }
 

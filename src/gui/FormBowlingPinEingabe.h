@@ -36,6 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void arrangeControls();
     void formActivate();
     void clearWorkingState();
     void ButtonNeueEingabeClick();

@@ -1,6 +1,7 @@
 #include "FormBowlingSaveDaten.h"
 #include "ui_FormBowlingSaveDaten.h"
 
+#include "FormGeometry.h"
 #include "GameDayFile.h"
 #include "MessageBox.h"
 #include "TextProcedures.h"
@@ -23,7 +24,6 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
     m_ui->setupUi(this);
     // Fixed dialog frame with a title but no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(size());
     m_ui->ButtonOKDatei->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_ui->ButtonAbbruchDatei->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     // The calendar takes any date whose file name has eight digits.
@@ -32,6 +32,7 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
     QFont calendarFont = m_ui->KalenderSpieltag->font();
     calendarFont.setPointSizeF(calendarFont.pointSizeF() * 0.75);
     m_ui->KalenderSpieltag->setFont(calendarFont);
+    arrangeControls();
 
     connect(m_ui->SpinButtonMonateUp, &QToolButton::clicked, this, &TFormSaveFile::SpinButtonMonateUpClick);
     connect(m_ui->SpinButtonMonateDown, &QToolButton::clicked, this,
@@ -50,6 +51,40 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
 }
 
 TFormSaveFile::~TFormSaveFile() = default;
+
+// The designed places and sizes, grown where the font needs more room.
+void TFormSaveFile::arrangeControls()
+{
+    const QFontMetrics fm(font());
+    int monthWidth = 0;
+    for (int month = 1; month <= 12; ++month)
+        monthWidth = std::max(monthWidth, fm.horizontalAdvance(MonthName(month)) + 10);
+    const int yearWidth = std::max(36, fm.horizontalAdvance(QStringLiteral("2026")) + 10);
+    const int spinWidth = 15;
+    const int rowWidth = monthWidth + spinWidth + 9 + yearWidth + spinWidth;
+    const QList<QPushButton*> buttons{m_ui->ButtonOKDatei, m_ui->ButtonAbbruchDatei};
+    const QSize calendar = m_ui->KalenderSpieltag->minimumSizeHint().expandedTo(QSize(172, 124));
+    const int width = std::max({180, rowWidth + 8, ButtonRowWidth(buttons, 4) + 8, calendar.width() + 8});
+
+    QLabel* heading = m_ui->LabelDatei;
+    heading->setGeometry(4, 4, width - 8, std::max(29, heading->heightForWidth(width - 8)));
+    const int rowTop = heading->geometry().bottom() + 1 + 3;
+    const int rowHeight = std::max(21, fm.height() + 6);
+    // The month takes what the year and the arrows leave of the row.
+    const int monthEdit = width - 8 - (spinWidth + 9 + yearWidth + spinWidth);
+    m_ui->EditMonatsname->setGeometry(4, rowTop, monthEdit, rowHeight);
+    m_ui->SpinButtonMonate->setGeometry(4 + monthEdit, rowTop, spinWidth, rowHeight);
+    m_ui->EditJahr->setGeometry(width - 4 - spinWidth - yearWidth, rowTop, yearWidth, rowHeight);
+    m_ui->SpinButtonJahre->setGeometry(width - 4 - spinWidth, rowTop, spinWidth, rowHeight);
+    m_ui->KalenderSpieltag->setGeometry(4, rowTop + rowHeight + 5, width - 8, calendar.height());
+    const int captionTop = m_ui->KalenderSpieltag->geometry().bottom() + 1 + 6;
+    const int captionHeight = std::max(15, fm.height());
+    m_ui->LabelKalender->setGeometry(4, captionTop, width - 8, captionHeight);
+    const int buttonTop = captionTop + captionHeight + 2;
+    const int buttonHeight = std::max(24, fm.height() + 8);
+    PlaceButtonRow(buttons, 4, width - 4, buttonTop, buttonHeight, 4);
+    setFixedSize(width, buttonTop + buttonHeight + 4);
+}
 
 void TFormSaveFile::FormCreate(const QString& initialDateText)
 {

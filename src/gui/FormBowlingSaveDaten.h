@@ -29,6 +29,7 @@ public Q_SLOTS:
     void KalenderSpieltagChange();
 
 private:
+    void arrangeControls();
     void FormCreate(const QString& initialDateText);
     // Moves the calendar to the same day in another month or year; a day the month
     // does not have is refused and nothing changes.

@@ -2,6 +2,7 @@
 
 #include "GameDay.h"
 #include "GridCells.h"
+#include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "Season.h"
@@ -94,7 +95,7 @@ void TFormSpielerDialog::FormCreate()
     const int paymentWidth = std::max(73, fm.horizontalAdvance(HalfText) + pad);
     const int rowHeight = std::max(20, fm.height() + 6);
 
-    for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
+    for (KeyboardTable* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
         grid->setWordWrap(false);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -111,6 +112,8 @@ void TFormSpielerDialog::FormCreate()
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Tab runs through the names, from the first grid into the second, then to the buttons.
+        grid->setTabCells([](int row, int column) { return row >= 1 && column == NameColumn; });
         grid->viewport()->installEventFilter(this);
         grid->installEventFilter(this);
 
@@ -144,7 +147,6 @@ void TFormSpielerDialog::FormCreate()
     // Place the controls for the font in use; the classic sizes are the least.
     QTableWidget* first = m_ui->StringGrid1;
     QTableWidget* second = m_ui->StringGrid2;
-    m_ui->LabelWert->setGeometry(4, 4, first->width(), fm.height());
     const int gridTop = std::max(20, 4 + fm.height() + 3);
     first->move(4, gridTop);
     second->move(first->geometry().right() + 1 + 8, gridTop);
@@ -153,8 +155,16 @@ void TFormSpielerDialog::FormCreate()
     const int buttonHeight = std::max(24, m_ui->ButtonOKWert->sizeHint().height());
     const int buttonTop = first->geometry().bottom() + 1 + 11;
     const int right = second->geometry().right() + 1;
+    // The heading stands centred over both grids.
+    m_ui->LabelWert->setGeometry(4, 4, right - 4, fm.height());
     m_ui->ButtonAbbruchWert->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     m_ui->ButtonOKWert->setGeometry(right - 2 * buttonWidth - 8, buttonTop, buttonWidth, buttonHeight);
+    m_ui->ButtonNamenUebernehmen->setGeometry(
+        4, buttonTop, std::max(180, m_ui->ButtonNamenUebernehmen->sizeHint().width()), buttonHeight);
+    // After the last name come OK and Abbruch; taking over names is the rarer step.
+    setTabOrder(m_ui->StringGrid2, m_ui->ButtonOKWert);
+    setTabOrder(m_ui->ButtonOKWert, m_ui->ButtonAbbruchWert);
+    setTabOrder(m_ui->ButtonAbbruchWert, m_ui->ButtonNamenUebernehmen);
     setFixedSize(right + 4, buttonTop + buttonHeight + 5);
 
     first->setCurrentCell(1, NameColumn);
@@ -172,7 +182,9 @@ void TFormSpielerDialog::togglePayment(QTableWidget* grid, int row)
 bool TFormSpielerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTableWidget* grid : {m_ui->StringGrid1, m_ui->StringGrid2}) {
-        if (watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // Each press switches, also the second press of a double click, which arrives as such.
+        if (watched == grid->viewport() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QModelIndex index = grid->indexAt(mouse->position().toPoint());
             if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == PaymentColumn) {

@@ -15,6 +15,7 @@
 #include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "StartUp.h"
 #include "Tariffs.h"
 #include "TextProcedures.h"
 #include "VersionInfo.h"
@@ -31,7 +32,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -55,18 +55,10 @@ constexpr int StrikesColumn = 2;
 constexpr int FoulsColumn = 3;
 constexpr int MaxCount = 65535;
 
-// Hints come up quickly, as the cashiers are used to.
-class HintDelayStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 100;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
+// The row's hint: on the name the mouse shows the payment class, so the keys are told here.
+const QString RowKeysHint = QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie.\n"
+                                           "Auf dem Namen: Eingabetaste gibt die Würfe ein,\n"
+                                           "Leertaste schaltet die Spielteilnahme um.");
 
 int& countOf(PlayerSlot& slot, int column)
 {
@@ -114,7 +106,7 @@ void TFormBowling::FormCreate()
     m_computationRunning = false;
     m_day.GameDayDate.clear();
 
-    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral("  ") + VersionCaptionText());
+    setWindowTitle(ProgramTitle() + QStringLiteral("  ") + VersionCaptionText());
     setMouseTracking(true);
 
     setUpGrid(m_ui->StringGridErgebnis, 1, 1);
@@ -130,7 +122,8 @@ void TFormBowling::FormCreate()
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setTabKeyNavigation(true);
+    // Tab walks the player rows cell by cell, then on to the participation boxes.
+    m_ui->StringGridErgebnis->setTabCells([](int row, int) { return row >= 1; });
     auto* delegate = new CountCellDelegate(this);
     for (int c = PinsColumn; c <= FoulsColumn; ++c)
         grid->setItemDelegateForColumn(c, delegate);
@@ -182,14 +175,9 @@ void TFormBowling::FormCreate()
     connect(m_ui->RadioButtonDrosk, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
     connect(m_ui->RadioButtonRalvo, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
 
-    // Hints can be switched off as a whole, and they come up after a short pause.
-    m_hintStyle = new HintDelayStyle;
-    m_hintStyle->setParent(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
+    // Hints can be switched off as a whole.
+    for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-        if (!child->toolTip().isEmpty())
-            child->setStyle(m_hintStyle);
-    }
 
     // The start-up game day: default names, full payment, everybody takes part, no throws.
     for (int n = 1; n <= PlayerCount; ++n) {
@@ -231,6 +219,7 @@ void TFormBowling::setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns
                 item->setFlags(r == 0 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             } else if (fixedRows > 0) {
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+                item->setToolTip(RowKeysHint);
             } else {
                 item->setFlags(Qt::ItemIsEnabled);
             }
@@ -495,6 +484,11 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
             const bool onName = current.isValid() && current.column() == 0 && current.row() >= 1;
             if (onName && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)) {
                 openPinEntry(current.row());
+                return true;
+            }
+            // The keyboard's way to the participation box of the row.
+            if (onName && key == Qt::Key_Space) {
+                participationBox(current.row())->click();
                 return true;
             }
         }

@@ -9,7 +9,6 @@ struct GameDay;
 class QCheckBox;
 class QLabel;
 class QModelIndex;
-class QProxyStyle;
 class QTableWidget;
 
 namespace Ui
@@ -95,5 +94,4 @@ private:
     bool m_computationRunning = false;
     bool m_hintsShown = true;
     bool m_unsavedChanges = false;
-    QProxyStyle* m_hintStyle = nullptr;
 };

@@ -1,13 +1,18 @@
 #include "FormSaison.h"
 
 #include "Csv.h"
+#include "KeyboardViews.h"
 #include "MessageBox.h"
+#include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "SeasonCharts.h"
 #include "ui_FormSaison.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
 #include <QTextDocument>
 
 namespace
@@ -21,7 +26,13 @@ const QStringList playerColumns{
 QString averageText(const SeasonPlayer& p)
 {
     const int tenths = p.AveragePinsTenths();
-    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+    return QString::number(tenths / 10) + QLocale().decimalPoint() + QString::number(tenths % 10);
+}
+
+// Windows and printouts show money as everywhere in the program; only the CSV file differs.
+QString shownMoney(Cents cents)
+{
+    return FormatMoney(cents).trimmed();
 }
 
 QStringList playerCells(const SeasonPlayer& p)
@@ -34,7 +45,7 @@ QStringList playerCells(const SeasonPlayer& p)
             averageText(p),
             QString::number(p.Strikes),
             QString::number(p.Fouls),
-            CsvMoney(p.Paid) + QStringLiteral(" EUR")};
+            shownMoney(p.Paid)};
 }
 
 QTableWidgetItem* cell(const QString& text, bool alignRight)
@@ -55,6 +66,11 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     m_charts = new TSeasonCharts(this);
     m_ui->LayoutSaisonMitte->addWidget(m_charts, 1);
     setTabOrder(m_ui->TableSaisonSpieltage, m_charts);
+    // A small screen gets a smaller window, never one that reaches past its edges.
+    if (const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = shown->availableGeometry().size() - QSize(16, 40);
+        resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+    }
 
     const std::vector<int> years = SeasonYears(m_folder);
     for (int year : years)
@@ -70,6 +86,8 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
         {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand"), QStringLiteral("Datei")});
     m_ui->TableSaisonSpieltage->verticalHeader()->hide();
+    MakeBrowseOnly(m_ui->TableSaisonSpieler);
+    MakeBrowseOnly(m_ui->TableSaisonSpieltage);
 
     // Connected only now, so that filling the year box reads nothing.
     connect(m_ui->ComboBoxSaisonJahr, &QComboBox::currentIndexChanged, this, &TFormSaison::YearChanged);
@@ -137,16 +155,16 @@ void TFormSaison::ShowSeason()
     for (int r = 0; r < int(m_season.Days.size()); ++r) {
         const SeasonDay& d = m_season.Days[size_t(r)];
         days->setItem(r, 0, cell(d.Date.toString(QStringLiteral("dd.MM.yyyy")), false));
-        days->setItem(r, 1, cell(CsvMoney(d.CashTotal) + QStringLiteral(" EUR"), true));
+        days->setItem(r, 1, cell(shownMoney(d.CashTotal), true));
         days->setItem(r, 2, cell(d.FileName, false));
     }
     days->resizeColumnsToContents();
 
     m_ui->LabelSaisonSumme->setText(
         m_season.Year > 0
-            ? QStringLiteral("Gesamtsumme der Saison %1: %2 EUR, %3 %4")
+            ? QStringLiteral("Gesamtsumme der Saison %1: %2, %3 %4")
                   .arg(m_season.Year)
-                  .arg(CsvMoney(m_season.Total))
+                  .arg(shownMoney(m_season.Total))
                   .arg(m_season.Days.size())
                   .arg(m_season.Days.size() == 1 ? QStringLiteral("Spieltag") : QStringLiteral("Spieltage"))
             : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
@@ -215,10 +233,10 @@ QString SeasonHtml(const Season& season)
     html += QStringLiteral("</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                            "<tr><th>Spieltag</th><th>Kassenstand</th></tr>");
     for (const SeasonDay& d : season.Days)
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2 EUR</td></tr>")
-                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal));
-    html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1 EUR</th></tr></table>")
-                .arg(CsvMoney(season.Total));
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
+                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), shownMoney(d.CashTotal));
+    html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1</th></tr></table>")
+                .arg(shownMoney(season.Total));
     if (!season.Problems.empty()) {
         html += QStringLiteral("<p>Nicht berücksichtigt:</p><ul>");
         for (const SeasonProblem& p : season.Problems)

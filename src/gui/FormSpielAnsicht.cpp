@@ -1,6 +1,7 @@
 #include "FormSpielAnsicht.h"
 
 #include "GameDay.h"
+#include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Scoring.h"
 #include "ui_FormSpielAnsicht.h"
@@ -45,6 +46,7 @@ TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* pa
                 lastFrame = f;
 
     QTableWidget* table = m_ui->TableSpielA;
+    MakeBrowseOnly(table);
     table->setColumnCount(10);
     table->setRowCount(2);
     table->setVerticalHeaderLabels({QStringLiteral("Würfe"), QStringLiteral("Summe")});
@@ -65,14 +67,15 @@ TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* pa
         total->setTextAlignment(Qt::AlignCenter);
         table->setItem(1, f - 1, total);
     }
+    // All ten frames in view, without scrolling. Sized here rather than when shown, so that the
+    // dialog opens in its final size, centred.
     table->horizontalHeader()->setMinimumSectionSize(44);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // All ten frames in view, without scrolling.
-    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->resizeColumnsToContents();
     table->resizeRowsToContents();
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
-                          2 * table->frameWidth());
+    const int frame = 2 * table->frameWidth();
+    table->setFixedSize(
+        table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length() + frame,
+        table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() + frame);
 
     m_ui->LabelSpielSumme->setText(QStringLiteral("Pins gesamt: %1   %2 Strikes, %3 Spares, %4 Fouls")
                                        .arg(counters.GamePins)

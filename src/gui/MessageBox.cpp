@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "StartUp.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -75,8 +77,7 @@ int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
     const KindStyle style = styleOf(kind);
     QMessageBox box(parent);
     box.setIcon(style.icon);
-    box.setWindowTitle(style.caption ? QString::fromUtf8(style.caption)
-                                     : QApplication::applicationDisplayName());
+    box.setWindowTitle(style.caption ? QString::fromUtf8(style.caption) : ProgramTitle());
     box.setTextFormat(Qt::PlainText);
     // Lines are separated by carriage returns in the program's texts.
     QString shown = text;

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "Platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -12,10 +13,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -142,6 +145,16 @@ public:
         }
         if (auto* grid = window->findChild<QWidget*>(QStringLiteral("StringGridErgebnis")))
             grid->setFocus();
+        // Paper shows no cell as current or selected: that is the screen's business. A grid's
+        // headers share its selection model.
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            QItemSelectionModel* model = view->selectionModel();
+            if (!model || std::any_of(m_marks.begin(), m_marks.end(),
+                                      [model](const Marks& marks) { return marks.model == model; }))
+                continue;
+            m_marks.push_back({model, model->currentIndex(), model->selection()});
+            model->clear();
+        }
         QPalette white = m_palette;
         white.setColor(QPalette::Window, Qt::white);
         window->setPalette(white);
@@ -150,6 +163,12 @@ public:
 
     ~ResultsPrintLook()
     {
+        for (const Marks& marks : m_marks) {
+            if (!marks.model)
+                continue;
+            marks.model->setCurrentIndex(marks.current, QItemSelectionModel::NoUpdate);
+            marks.model->select(marks.selection, QItemSelectionModel::ClearAndSelect);
+        }
         // An inherited palette is inherited again, so later changes of the desktop's colours still reach it.
         m_window->setPalette(m_ownPalette ? m_palette : QPalette());
         m_window->setAutoFillBackground(m_autoFill);
@@ -166,6 +185,12 @@ private:
     bool m_ownPalette;
     bool m_autoFill;
     std::vector<std::pair<QWidget*, bool>> m_hidden;
+    struct Marks {
+        QPointer<QItemSelectionModel> model;
+        QPersistentModelIndex current;
+        QItemSelection selection;
+    };
+    std::vector<Marks> m_marks;
 };
 
 // Where a printout goes: the default printer, or a PDF file the user chose when there is none.

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Platform.h"
 #include "SingleInstance.h"
+#include "UserInterface.h"
 #include "VersionInfo.h"
 
 #include <QApplication>
@@ -24,13 +25,14 @@ QString ProgramTitle()
 
 void SetUpApplication()
 {
-    // The application name also names the user's data folder of an installed copy.
+    // The application name also names the user's data folder of an installed copy. No
+    // display name: X11 would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("kegloria"));
-    QApplication::setApplicationDisplayName(ProgramTitle());
     QApplication::setApplicationVersion(VersionInfo().FileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("kegloria"));
     Q_INIT_RESOURCE(intro);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kegloria.png")));
+    SetUpUserInterface();
 }
 
 bool StartUp()

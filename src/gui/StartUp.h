@@ -5,7 +5,7 @@
 // "Kegloria": the application title and the key of the single-instance lock.
 QString ProgramTitle();
 
-// Names, version and icon of the application; before any window.
+// Names, version, icon and the manners of every window (see UserInterface.h); before any window.
 void SetUpApplication();
 
 // Everything before the main window: the single-instance test, the removal of temporary

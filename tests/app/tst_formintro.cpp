@@ -32,7 +32,6 @@ private:
 
 void TestFormIntro::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kegloria"));
     QVERIFY(m_dir.isValid());
 }
 

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,23 @@ inline void onNextDialog(std::function<void(QWidget*)> act, int triesLeft = 500)
         }();
         if (dialog && dialog->isVisible())
             dialog->close();
+    });
+}
+
+// The German locale and the test paths that the GUI tests work under.
+inline void setUpGermanTestEnvironment()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+// Message boxes are answered with "OK" and their texts collected instead of shown.
+inline void collectMessages(QStringList& texts)
+{
+    texts.clear();
+    SetMessageHook([&texts](int, const QString& text) {
+        texts << text;
+        return int(AnswerOk);
     });
 }
 

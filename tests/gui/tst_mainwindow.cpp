@@ -115,7 +115,6 @@ private Q_SLOTS:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QStandardPaths::setTestModeEnabled(true);
-        QApplication::setApplicationDisplayName(QStringLiteral("Kegloria"));
         QVERIFY(m_dir.isValid());
     }
 

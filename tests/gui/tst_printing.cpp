@@ -1,5 +1,7 @@
 #include "../core/FileSizeLimit.h"
 #include "FormBowlingRegeln.h"
+#include "FormKegloria.h"
+#include "GameDay.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "Printing.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +146,7 @@ private Q_SLOTS:
     void printButtonFailures();
     void resultsPrintoutShowsWindowWithoutButtons();
     void resultsPdfWithoutPrinter();
+    void resultsPrintoutMarksNoCell();
     void resultsFailureRestoresWindow();
     void failedPdfKeepsTheEarlierFile_data();
     void failedPdfKeepsTheEarlierFile();
@@ -469,6 +473,51 @@ void TestPrinting::resultsPrintoutShowsWindowWithoutButtons()
     QVERIFY(blank({window.width() + 3, 60}));
     QCOMPARE(page.pixelColor(60, window.height() - 3).alpha(), 255);
     QVERIFY(blank({60, window.height() + 3}));
+    window.close();
+}
+
+// The cell the cashier last worked in is printed like every other cell.
+void TestPrinting::resultsPrintoutMarksNoCell()
+{
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* grid = window.findChild<QTableWidget*>("StringGridErgebnis");
+    grid->setFocus();
+    grid->setCurrentCell(3, 1);
+    QVERIFY(grid->item(3, 1)->isSelected());
+
+    const QString path = m_dir.filePath("marks.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(PrintWindowImageTo(printer, &window));
+    }
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    const QSizeF points = pdf.pagePointSize(0);
+    const QImage page = pdf.render(0, (points * window.logicalDpiX() / 72.0).toSize());
+    // The cell's left part, where no digit stands, is white on paper.
+    auto blankOnPaper = [&](int row, int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column))
+                               .translated(grid->viewport()->mapTo(&window, QPoint(0, 0)));
+        const QRect inside = cell.adjusted(3, 3, -cell.width() / 2, -3);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() < 215 || c.green() < 215 || c.blue() < 215)
+                    return false;
+            }
+        return true;
+    };
+    QVERIFY(blankOnPaper(4, 1));
+    QVERIFY(blankOnPaper(3, 1));
+    // The window is as it was.
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(grid->currentColumn(), 1);
+    QVERIFY(grid->item(3, 1)->isSelected());
     window.close();
 }
 

@@ -1,0 +1,136 @@
+#include "KeyboardViews.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace
+{
+
+// A key that QAbstractItemView would use to search the items for typed text.
+bool isSearchKey(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
+        return false;
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+class SearchKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && isSearchKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+KeyboardTable::KeyboardTable(QWidget* parent) : QTableWidget(parent)
+{
+    // Tab is handled here: it must leave the grid after its last cell.
+    setTabKeyNavigation(false);
+}
+
+void KeyboardTable::setTabCells(std::function<bool(int row, int column)> isTabCell)
+{
+    m_isTabCell = std::move(isTabCell);
+}
+
+void KeyboardTable::keyboardSearch(const QString&) {}
+
+bool KeyboardTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Qt waits a double-click interval before it edits a clicked current cell and meanwhile
+    // treats typed keys as a search that moves to another row. The editor opens at once.
+    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked))
+        trigger = AllEditTriggers;
+    const bool opened = QTableWidget::edit(index, trigger, event);
+    if (opened)
+        if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)))
+            editor->installEventFilter(this);
+    return opened;
+}
+
+bool KeyboardTable::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (editor && event->type() == QEvent::KeyPress && state() == EditingState) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier) && !editor->hasSelectedText();
+        const bool left = key->key() == Qt::Key_Left && editor->cursorPosition() == 0;
+        const bool right = key->key() == Qt::Key_Right && editor->cursorPosition() == editor->text().size();
+        if (plain && (left || right)) {
+            const QModelIndex target = moveCursor(left ? MoveLeft : MoveRight, Qt::NoModifier);
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (target.isValid())
+                setCurrentIndex(target);
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+QModelIndex KeyboardTable::tabCellAfter(const QModelIndex& from, bool forward) const
+{
+    const int columns = columnCount();
+    const int cells = rowCount() * columns;
+    int position = from.isValid() ? from.row() * columns + from.column() : (forward ? -1 : cells);
+    for (position += forward ? 1 : -1; position >= 0 && position < cells; position += forward ? 1 : -1) {
+        const int row = position / columns;
+        const int column = position % columns;
+        if (m_isTabCell(row, column))
+            return model()->index(row, column);
+    }
+    return {};
+}
+
+bool KeyboardTable::focusNextPrevChild(bool next)
+{
+    if (m_isTabCell && hasFocus()) {
+        const QModelIndex target = tabCellAfter(currentIndex(), next);
+        if (target.isValid()) {
+            setCurrentIndex(target);
+            return true;
+        }
+    }
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void KeyboardTable::focusInEvent(QFocusEvent* event)
+{
+    // Coming in by Tab starts at the first cell, by Shift+Tab at the last.
+    if (m_isTabCell && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)) {
+        const QModelIndex start = tabCellAfter({}, event->reason() == Qt::TabFocusReason);
+        if (start.isValid())
+            setCurrentIndex(start);
+    }
+    QTableWidget::focusInEvent(event);
+}
+
+void KeyboardTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in an editor goes where Tab on the cell goes, out of the grid after its last cell.
+    if (m_isTabCell &&
+        (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
+void MakeBrowseOnly(QAbstractItemView* view)
+{
+    view->setTabKeyNavigation(false);
+    view->installEventFilter(new SearchKeyFilter(view));
+}

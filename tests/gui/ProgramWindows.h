@@ -1,0 +1,88 @@
+#pragma once
+
+// Every window and dialog of the program, made as the program makes them, for tests that
+// check something of each one (keys, titles, layout).
+#include "../core/SheetBuilder.h"
+#include "FormBowlingOpenDaten.h"
+#include "FormBowlingPinEingabe.h"
+#include "FormBowlingRegeln.h"
+#include "FormBowlingSaveDaten.h"
+#include "FormBowlingSpieler.h"
+#include "FormBowlingWerte.h"
+#include "FormInfo.h"
+#include "FormKegloria.h"
+#include "FormSaison.h"
+#include "FormSpielAnsicht.h"
+#include "GameDay.h"
+#include "Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A data folder holding a game day of 2003 and two of 2004, and a game day whose player 1 has a
+// stored game.
+class ProgramFixture
+{
+public:
+    ProgramFixture()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("DATEN")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
+                    folder + QStringLiteral("Bowling_20030305.BWL"));
+        QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
+                    folder + QStringLiteral("Bowling_20040107.BWL"));
+        QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
+                    folder + QStringLiteral("Bowling_20040114.BWL"));
+        SetDataDirectoryForTesting(folder);
+        AcceptThrowSheet(day, 1, PinEntryOutcome{1, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    }
+    ~ProgramFixture() { SetDataDirectoryForTesting({}); }
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
+
+    QString dataDirectory() const { return DataDirectory(); }
+
+    GameDay day;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct ProgramWindow {
+    QString name;
+    std::function<std::unique_ptr<QWidget>(ProgramFixture&)> make;
+};
+
+inline std::vector<ProgramWindow> programWindows()
+{
+    using W = std::unique_ptr<QWidget>;
+    return {
+        {QStringLiteral("main window"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormBowling>(f.day); }},
+        {QStringLiteral("names dialog"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormSpielerDialog>(f.day); }},
+        {QStringLiteral("value dialog"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormWerteDialog>(f.day, 1); }},
+        {QStringLiteral("pin entry"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormPinEingabe>(f.day, 2); }},
+        {QStringLiteral("save dialog"),
+         [](ProgramFixture&) -> W { return std::make_unique<TFormSaveFile>(QString()); }},
+        {QStringLiteral("load dialog"),
+         [](ProgramFixture&) -> W { return std::make_unique<TFormOpenFile>(); }},
+        {QStringLiteral("rules"),
+         [](ProgramFixture&) -> W { return std::make_unique<TFormRegelBox>(RuleVariant::PinDifference); }},
+        {QStringLiteral("info"), [](ProgramFixture&) -> W { return std::make_unique<TFormInfo>(); }},
+        {QStringLiteral("season"),
+         [](ProgramFixture& f) -> W {
+             return std::make_unique<TFormSaison>(f.dataDirectory(), RuleVariant::PinDifference);
+         }},
+        {QStringLiteral("stored game"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormSpielAnsicht>(f.day, 1); }},
+    };
+}
