@@ -1,18 +1,27 @@
+#include "CheckedFile.h"
 #include "CommandLine.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
 #include "StartUp.h"
+#ifdef KEGLORIA_TEST_MODE
+#include "TestMode.h"
+#endif
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // A write beyond a file-size limit then fails and is reported; the typed game day stays.
+    IgnoreFileSizeSignal();
+    ReserveClosedStandardStreams();
     // Exports for backups and spreadsheets run without any window or instance check.
     if (const auto exitCode = RunCommandLine(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);
     SetUpApplication();
+#ifdef KEGLORIA_TEST_MODE
     SetUpTestModeFromEnvironment();
+#endif
     if (!StartUp())
         return 0;
     GameDay day;

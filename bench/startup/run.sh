@@ -2,14 +2,15 @@
 # Start-up of Kegloria in development mode (no intro), from process start to the main
 # window's first paint, against an empty Qt Widgets window of the same size; and the peak
 # memory of both. Each run ends right after the first paint, so both times include the
-# same process start and exit.
+# same process start and exit. It runs the test build (kegloria-testmode), the same program
+# with the hook that ends it after the first paint.
 #
 # Usage: bench/startup/run.sh [build folder, default build]
 # Needs hyperfine and g++ (Debian packages); without a display it runs itself under xvfb-run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-kegloria=$build/kegloria
+kegloria=$build/kegloria-testmode
 runs=${RUNS:-30}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,23 +1,38 @@
 #include "CommandLine.h"
 
+#include "CheckedFile.h"
 #include "GameDayFile.h"
 #include "Platform.h"
 #include "Season.h"
+#include "VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
 
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitFailure = 1,
+    ExitUsage = 2,
+};
+
+// The first failure to write standard output; a table cut short must not end with success.
+int outputError = 0;
+
 void print(std::FILE* stream, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written = std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream) == size_t(utf8.size());
+    if ((!written || std::fflush(stream) != 0) && stream == stdout && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
 }
 
 void printError(const QString& text)
@@ -25,20 +40,102 @@ void printError(const QString& text)
     print(stderr, QStringLiteral("kegloria: ") + text + QLatin1Char('\n'));
 }
 
-const QString usage = QStringLiteral("Aufruf: kegloria --export-csv DATEI.BWL\n"
-                                     "        kegloria --season-csv JAHR [ORDNER]\n");
+const QString usage = QStringLiteral("Aufruf: kegloria [Qt-Optionen]\n"
+                                     "        kegloria --export-csv DATEI.BWL\n"
+                                     "        kegloria --season-csv JAHR [ORDNER]\n"
+                                     "        kegloria --help | --version\n");
+
+const QString help =
+    usage +
+    QStringLiteral("\n"
+                   "Ohne Befehl öffnet kegloria das Fenster mit dem Spieltag.\n"
+                   "\n"
+                   "Befehle (die Tabelle erscheint auf der Standardausgabe: Semikolon als Trenner,\n"
+                   "Dezimalkomma, UTF-8):\n"
+                   "  --export-csv DATEI.BWL      ein gespeicherter Spieltag: Zählwerte, Beträge und\n"
+                   "                              Summen\n"
+                   "  --season-csv JAHR [ORDNER]  die Saison eines Jahres aus den Spieltagen im ORDNER\n"
+                   "                              (ohne ORDNER: im Datenverzeichnis)\n"
+                   "  -h, --help                  zeigt diese Hilfe\n"
+                   "  -v, --version               zeigt die Version\n"
+                   "\n"
+                   "Qt-Optionen wie -platform NAME, -style NAME oder -reverse gelten für das Fenster.\n"
+                   "\n"
+                   "Umgebung: KEGLORIA_DEV=1 startet im Entwicklungsmodus (ohne Intro).\n"
+                   "\n"
+                   "Rückgabewert: 0 bei Erfolg, 1 wenn etwas nicht gelesen oder geschrieben werden\n"
+                   "konnte, 2 bei einem falschen Aufruf.\n");
+
+enum class QtOptionKind {
+    Flag,
+    Value, // "-name value" or "-name=value"
+};
+
+struct QtOption {
+    const char* name;
+    QtOptionKind kind;
+};
+
+// Qt's own options: they start the window as usual. Qt takes them with one dash or two.
+const QtOption QtOptions[] = {
+    {"platform", QtOptionKind::Value},
+    {"platformpluginpath", QtOptionKind::Value},
+    {"platformtheme", QtOptionKind::Value},
+    {"plugin", QtOptionKind::Value},
+    {"qwindowgeometry", QtOptionKind::Value},
+    {"geometry", QtOptionKind::Value},
+    {"qwindowicon", QtOptionKind::Value},
+    {"icon", QtOptionKind::Value},
+    {"qwindowtitle", QtOptionKind::Value},
+    {"title", QtOptionKind::Value},
+    {"session", QtOptionKind::Value},
+    {"display", QtOptionKind::Value},
+    {"name", QtOptionKind::Value},
+    {"style", QtOptionKind::Value},
+    {"stylesheet", QtOptionKind::Value},
+    {"qmljsdebugger", QtOptionKind::Value},
+    {"dialogs", QtOptionKind::Value},
+    {"fontengine", QtOptionKind::Value},
+    {"reverse", QtOptionKind::Flag},
+    {"widgetcount", QtOptionKind::Flag},
+    {"testability", QtOptionKind::Flag},
+    {"nograb", QtOptionKind::Flag},
+    {"dograb", QtOptionKind::Flag},
+    {"sync", QtOptionKind::Flag},
+};
+
+// How many arguments from `at` on form one of Qt's options; 0 when none does.
+int qtOptionLength(const QStringList& args, int at)
+{
+    QString arg = args.at(at);
+    if (!arg.startsWith(QLatin1Char('-')))
+        return 0;
+    arg.remove(0, arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = arg.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? arg : arg.left(equals);
+    for (const QtOption& option : QtOptions) {
+        if (name != QLatin1String(option.name))
+            continue;
+        if (option.kind == QtOptionKind::Flag)
+            return equals < 0 ? 1 : 0;
+        return equals < 0 && at + 1 < args.size() ? 2 : 1;
+    }
+    return 0;
+}
+
+// Qt's warnings are English and meant for developers; the command line speaks German.
+void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int exportGameDay(const QString& path)
 {
-    const GameDayReadResult read = ReadGameDayFile(path);
-    if (read.Outcome == GameDayReadResult::OpenFailed) {
-        printError(path +
-                   QStringLiteral(": Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode));
-        return 1;
+    if (path.isEmpty()) {
+        printError(QStringLiteral("--export-csv: Es ist keine Datei angegeben."));
+        return ExitUsage;
     }
+    const GameDayReadResult read = ReadGameDayFile(path);
     if (read.Outcome != GameDayReadResult::Accepted) {
-        printError(path + QStringLiteral(": Datendatei nicht korrekt !"));
-        return 1;
+        printError(path + QStringLiteral(": ") + GameDayReadProblem(read));
+        return ExitFailure;
     }
     GameDay day;
     ApplyGameDayFileContent(day, read.Content);
@@ -67,24 +164,69 @@ int exportSeason(const QString& yearText, const QString& folder)
     return season.Problems.empty() ? 0 : 1;
 }
 
-} // namespace
-
-std::optional<int> RunCommandLine(int argc, char* argv[])
+// The command's exit code, or a failure when standard output could not take the table.
+int finishOutput(int exitCode)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const QString command = QString::fromLocal8Bit(argv[1]);
-    if (!command.startsWith(QLatin1String("--")))
-        return std::nullopt;
+    errno = 0;
+    if (std::fflush(stdout) != 0 && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+    if (outputError == 0)
+        return exitCode;
+    printError(QStringLiteral("Die Ausgabe konnte nicht geschrieben werden: %1 (Fehler %2).")
+                   .arg(SystemErrorText(outputError))
+                   .arg(outputError));
+    return exitCode == ExitOk ? ExitFailure : exitCode;
+}
+
+int runCommand(int argc, char* argv[], const QStringList& args)
+{
+    const QString& command = args.at(0);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("-?")) {
+        print(stdout, help);
+        return ExitOk;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        print(stdout, QStringLiteral("kegloria ") + VersionInfo().FileVersion + QLatin1Char('\n'));
+        return ExitOk;
+    }
+    const bool exportCommand = command == QLatin1String("--export-csv") && args.size() == 2;
+    const bool seasonCommand =
+        command == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3);
+    if (!exportCommand && !seasonCommand) {
+        const bool known =
+            command == QLatin1String("--export-csv") || command == QLatin1String("--season-csv");
+        printError(known ? QStringLiteral("%1: falsche Zahl von Argumenten").arg(command)
+                         : QStringLiteral("unbekannte Option oder unerwartetes Argument „%1“").arg(command));
+        print(stderr, usage + QStringLiteral("Mehr mit „kegloria --help“.\n"));
+        return ExitUsage;
+    }
 
     QCoreApplication app(argc, argv);
     // The same name as the windowed program: an installed copy finds the same data folder.
     QCoreApplication::setApplicationName(QStringLiteral("kegloria"));
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.at(0) == QLatin1String("--export-csv") && args.size() == 2)
+    if (exportCommand)
         return exportGameDay(args.at(1));
-    if (args.at(0) == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3))
-        return exportSeason(args.at(1), args.size() == 3 ? args.at(2) : DataDirectory());
-    print(stderr, usage);
-    return 2;
+    return exportSeason(args.at(1), args.size() == 3 ? args.at(2) : DataDirectory());
+}
+
+} // namespace
+
+std::optional<int> RunCommandLine(int argc, char* argv[])
+{
+    QStringList all;
+    for (int i = 1; i < argc; ++i)
+        all << QString::fromLocal8Bit(argv[i]);
+    // What is left once Qt's own options are set aside decides between window and command.
+    QStringList args;
+    for (int i = 0; i < all.size();) {
+        const int qtLength = qtOptionLength(all, i);
+        if (qtLength == 0)
+            args << all.at(i);
+        i += qtLength > 0 ? qtLength : 1;
+    }
+    if (args.isEmpty())
+        return std::nullopt;
+    qInstallMessageHandler(dropQtMessages);
+    return finishOutput(runCommand(argc, argv, args));
 }

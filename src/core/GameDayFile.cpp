@@ -1,14 +1,11 @@
 #include "GameDayFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "CheckedFile.h"
+
 #include <QLocale>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
+#include <iterator>
 
 namespace
 {
@@ -27,23 +24,38 @@ constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E
                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-quint16 readWord(const QByteArray& bytes, int offset)
+// The encoder and decoder work on the raw bytes: they run for every file of a season.
+quint16 readWord(const char* record, int offset)
 {
-    return quint16(quint8(bytes[offset]) | (quint8(bytes[offset + 1]) << 8));
+    return quint16(quint8(record[offset]) | (quint8(record[offset + 1]) << 8));
 }
 
-void writeWord(QByteArray& bytes, int offset, int value)
+void writeWord(char* record, int offset, int value)
 {
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
+    record[offset] = char(value & 0xFF);
+    record[offset + 1] = char((value >> 8) & 0xFF);
 }
 
-int systemErrorCode(const QFileDevice& file)
+QString decodeWindows1252(const char* bytes, qsizetype length)
 {
-    // Qt keeps only its own error enum; errno still holds the system's code right after the
-    // failed call.
-    const int code = errno;
-    return code != 0 ? code : int(file.error());
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        const quint8 b = quint8(bytes[i]);
+        out[i] = b >= 0x80 && b < 0xA0 ? QChar(Windows1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+std::optional<char> encodeWindows1252(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    const auto found = std::find(std::begin(Windows1252High), std::end(Windows1252High), u);
+    if (found == std::end(Windows1252High))
+        return std::nullopt;
+    return char(0x80 + (found - std::begin(Windows1252High)));
 }
 
 QString countError()
@@ -53,60 +65,23 @@ QString countError()
 
 } // namespace
 
-namespace GameDayFileDetail
-{
-
-// Used where the Qt build has no Windows-1252 codec (a build without ICU).
-QString DecodeWindows1252Table(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const quint8 b = quint8(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(Windows1252High[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
-
-std::optional<QByteArray> EncodeWindows1252Table(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(char(u));
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 32 && found < 0; ++i)
-            if (Windows1252High[i] == u)
-                found = i;
-        if (found < 0)
-            return std::nullopt;
-        bytes.append(char(0x80 + found));
-    }
-    return bytes;
-}
-
-} // namespace GameDayFileDetail
-
+// A fixed table rather than the system's codec: the same result on every system, and fast
+// enough to decode thousands of files.
 QString DecodeWindows1252(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
-        return GameDayFileDetail::DecodeWindows1252Table(bytes);
-    return decoder.decode(bytes);
+    return decodeWindows1252(bytes.constData(), bytes.size());
 }
 
 std::optional<QByteArray> EncodeWindows1252(const QString& text)
 {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    if (!encoder.isValid())
-        return GameDayFileDetail::EncodeWindows1252Table(text);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError() || bytes.size() != text.size())
-        return std::nullopt;
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<char> c = encodeWindows1252(text.at(i));
+        if (!c)
+            return std::nullopt;
+        out[i] = *c;
+    }
     return bytes;
 }
 
@@ -162,47 +137,48 @@ std::optional<QByteArray> EncodeGameDayFile(const GameDay& day, const QString& f
     };
 
     QByteArray bytes(GameDayFileSize, '\0');
+    char* const file = bytes.data();
 
     // Record 0: version text and participation.
-    QByteArray version;
-    for (QChar ch : fileVersion.left(FileVersionCapacity))
-        version.append(EncodeWindows1252(QString(ch)).value_or(QByteArrayLiteral("?")));
-    bytes[0] = char(version.size());
-    for (int i = 0; i < version.size(); ++i)
-        bytes[1 + i] = version[i];
+    const QString version = fileVersion.left(FileVersionCapacity);
+    file[0] = char(version.size());
+    for (qsizetype i = 0; i < version.size(); ++i)
+        file[1 + i] = encodeWindows1252(version.at(i)).value_or('?');
     for (int n = 1; n <= PlayerCount; ++n)
-        bytes[ParticipationOffset + n - 1] = char(day.player(n).Participation == 1 ? 1 : 0);
+        file[ParticipationOffset + n - 1] = char(day.player(n).Participation == 1 ? 1 : 0);
 
     // Record 1: rates in cents, which are the file's hundredths.
-    const int tariffs = GameDayRecordSize;
-    bytes[tariffs] = char(4);
-    for (int i = 0; i < 4; ++i)
-        bytes[tariffs + 1 + i] = RatesTag[i];
+    char* const tariffs = file + GameDayRecordSize;
+    tariffs[0] = char(4);
+    std::copy_n(RatesTag, 4, tariffs + 1);
     const Cents rates[3] = {day.Tariffs.PinRate, day.Tariffs.StrikeRate, day.Tariffs.FoulRate};
     for (int i = 0; i < 3; ++i) {
         if (rates[i] < 0 || rates[i] > 65535)
             return fail(countError());
-        writeWord(bytes, tariffs + CountOffsets[i], int(rates[i]));
+        writeWord(tariffs, CountOffsets[i], int(rates[i]));
     }
 
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        const int record = GameDayRecordSize * (n + 1);
+        char* const record = file + GameDayRecordSize * (n + 1);
 
-        const std::optional<QByteArray> name = EncodeWindows1252(p.Name);
-        if (!name)
-            return fail(QStringLiteral("Der Name \"%1\" von Spieler %2 enthält Zeichen, die in der "
-                                       "Datei nicht gespeichert werden können.")
-                            .arg(p.Name)
-                            .arg(n));
-        if (name->size() > NameCapacity)
+        // One byte a character: the encoded name is as long as the name.
+        for (qsizetype i = 0; i < p.Name.size(); ++i) {
+            const std::optional<char> c = encodeWindows1252(p.Name.at(i));
+            if (!c)
+                return fail(QStringLiteral("Der Name \"%1\" von Spieler %2 enthält Zeichen, die in der "
+                                           "Datei nicht gespeichert werden können.")
+                                .arg(p.Name)
+                                .arg(n));
+            if (i < NameCapacity)
+                record[1 + i] = *c;
+        }
+        if (p.Name.size() > NameCapacity)
             return fail(QStringLiteral("Der Name \"%1\" von Spieler %2 ist länger als %3 Zeichen.")
                             .arg(p.Name)
                             .arg(n)
                             .arg(NameCapacity));
-        bytes[record] = char(name->size());
-        for (int i = 0; i < name->size(); ++i)
-            bytes[record + 1 + i] = (*name)[i];
+        record[0] = char(p.Name.size());
 
         bool isNumber = false;
         const int paymentClass = p.PaymentClass.toInt(&isNumber);
@@ -210,16 +186,15 @@ std::optional<QByteArray> EncodeGameDayFile(const GameDay& day, const QString& f
             return fail(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(p.PaymentClass));
         if (paymentClass != 1 && paymentClass != 2)
             return fail(countError());
-        bytes[record + PaymentClassOffset] = char(paymentClass);
+        record[PaymentClassOffset] = char(paymentClass);
 
         const int counts[3] = {p.Pins, p.StrikesOfOthers, p.Fouls};
         for (int i = 0; i < 3; ++i) {
             if (counts[i] < 0 || counts[i] > 65535)
                 return fail(countError());
-            writeWord(bytes, record + CountOffsets[i], counts[i]);
+            writeWord(record, CountOffsets[i], counts[i]);
         }
-        for (int i = 0; i < ThrowSheetSize; ++i)
-            bytes[record + ThrowSheetOffset + i] = char(p.ThrowSheet[i]);
+        std::copy(p.ThrowSheet.begin(), p.ThrowSheet.end(), record + ThrowSheetOffset);
     }
     return bytes;
 }
@@ -228,30 +203,29 @@ std::optional<GameDayFileContent> DecodeGameDayFile(const QByteArray& bytes)
 {
     if (bytes.size() != GameDayFileSize)
         return std::nullopt;
+    const char* const file = bytes.constData();
     GameDayFileContent content;
 
     for (int n = 1; n <= PlayerCount; ++n)
-        content.Participation[n - 1] = bytes[ParticipationOffset + n - 1] == 1 ? 1 : 0;
+        content.Participation[n - 1] = file[ParticipationOffset + n - 1] == 1 ? 1 : 0;
 
-    const int tariffs = GameDayRecordSize;
-    if (bytes.mid(tariffs, 5) == QByteArray("\x04") + RatesTag) {
+    const char* const tariffs = file + GameDayRecordSize;
+    if (tariffs[0] == 4 && std::equal(RatesTag, RatesTag + 4, tariffs + 1)) {
         content.HasRates = true;
-        content.PinRate = readWord(bytes, tariffs + CountOffsets[0]);
-        content.StrikeRate = readWord(bytes, tariffs + CountOffsets[1]);
-        content.FoulRate = readWord(bytes, tariffs + CountOffsets[2]);
+        content.PinRate = readWord(tariffs, CountOffsets[0]);
+        content.StrikeRate = readWord(tariffs, CountOffsets[1]);
+        content.FoulRate = readWord(tariffs, CountOffsets[2]);
     }
 
     for (int n = 1; n <= PlayerCount; ++n) {
         GameDayFilePlayer& p = content.Players[n - 1];
-        const int record = GameDayRecordSize * (n + 1);
-        const int length = std::min(int(quint8(bytes[record])), NameCapacity);
-        p.Name = DecodeWindows1252(bytes.mid(record + 1, length));
-        p.PaymentClass = bytes[record + PaymentClassOffset] == 2 ? PaymentClassHalf : PaymentClassFull;
-        p.Pins = readWord(bytes, record + CountOffsets[0]);
-        p.StrikesOfOthers = readWord(bytes, record + CountOffsets[1]);
-        p.Fouls = readWord(bytes, record + CountOffsets[2]);
-        for (int i = 0; i < ThrowSheetSize; ++i)
-            p.ThrowSheet[i] = quint8(bytes[record + ThrowSheetOffset + i]);
+        const char* const record = file + GameDayRecordSize * (n + 1);
+        p.Name = decodeWindows1252(record + 1, std::min(int(quint8(record[0])), NameCapacity));
+        p.PaymentClass = record[PaymentClassOffset] == 2 ? PaymentClassHalf : PaymentClassFull;
+        p.Pins = readWord(record, CountOffsets[0]);
+        p.StrikesOfOthers = readWord(record, CountOffsets[1]);
+        p.Fouls = readWord(record, CountOffsets[2]);
+        std::copy_n(record + ThrowSheetOffset, ThrowSheetSize, p.ThrowSheet.begin());
     }
     return content;
 }
@@ -282,58 +256,31 @@ bool WriteGameDayFile(const QString& path, const GameDay& day, const QString& fi
     const std::optional<QByteArray> bytes = EncodeGameDayFile(day, fileVersion, error);
     if (!bytes)
         return false;
-
-    QSaveFile file(path);
-    // Never fall back to writing the old file in place: that could leave it half written.
-    file.setDirectWriteFallback(false);
-    auto fail = [&]() {
-        const int code = systemErrorCode(file);
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("I/O-Fehler %1").arg(code);
-        return false;
-    };
-    errno = 0;
-    // Unbuffered: a short write (disk full, size limit) shows in write()'s count. Buffered, it
-    // would only surface in the final flush, which QSaveFile::commit() does not report.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    errno = 0;
-    if (file.write(*bytes) != bytes->size())
-        return fail();
-    errno = 0;
-    if (!file.commit()) {
-        const int code = systemErrorCode(file);
-        if (error)
-            *error = QStringLiteral("I/O-Fehler %1").arg(code);
-        return false;
-    }
-    return true;
+    const FileWriteResult written = WriteFileReplacing(path, *bytes);
+    if (!written.Written && error)
+        *error = written.Message;
+    return written.Written;
 }
 
 GameDayReadResult ReadGameDayFile(const QString& path)
 {
     GameDayReadResult result;
-    // A folder, pipe or device is no game-day file; opening a pipe could block.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        result.Outcome = GameDayReadResult::WrongSize;
-        return result;
-    }
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileReadResult file = ReadRegularFile(path, GameDayFileSize);
+    switch (file.Outcome) {
+    case FileReadResult::OpenFailed:
         result.Outcome = GameDayReadResult::OpenFailed;
-        result.ErrorCode = systemErrorCode(file);
+        result.ErrorCode = file.ErrorCode;
         return result;
-    }
-    if (file.size() != GameDayFileSize) {
+    case FileReadResult::IsLink:
+        result.Outcome = GameDayReadResult::IsLink;
+        return result;
+    case FileReadResult::NotRegular:
         result.Outcome = GameDayReadResult::WrongSize;
         return result;
+    case FileReadResult::Read:
+        break;
     }
-    // The file may change between the size check and the read: what is read decides.
-    const QByteArray bytes = file.read(GameDayFileSize + 1);
-    const std::optional<GameDayFileContent> content = DecodeGameDayFile(bytes);
+    const std::optional<GameDayFileContent> content = DecodeGameDayFile(file.Bytes);
     if (!content) {
         result.Outcome = GameDayReadResult::WrongSize;
         return result;
@@ -341,4 +288,21 @@ GameDayReadResult ReadGameDayFile(const QString& path)
     result.Outcome = GameDayReadResult::Accepted;
     result.Content = *content;
     return result;
+}
+
+QString GameDayReadProblem(const GameDayReadResult& result)
+{
+    switch (result.Outcome) {
+    case GameDayReadResult::Accepted:
+        return {};
+    case GameDayReadResult::OpenFailed:
+        return QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(result.ErrorCode);
+    case GameDayReadResult::IsLink:
+        return QStringLiteral(
+            "Die Datei ist eine Verknüpfung (ein Link) und wird nicht gelesen; gelesen werden "
+            "nur Dateien, die im Datenverzeichnis selbst liegen.");
+    case GameDayReadResult::WrongSize:
+        break;
+    }
+    return QStringLiteral("Datendatei nicht korrekt !");
 }

@@ -70,16 +70,17 @@ std::optional<GameDayFileContent> DecodeGameDayFile(const QByteArray& bytes);
 // Date, variant and violation fee stay.
 void ApplyGameDayFileContent(GameDay& day, const GameDayFileContent& content);
 
-// Writes through a temporary file that replaces the old one only when complete, so a
-// failed save leaves an earlier file of that name whole. On failure returns false and a
-// German message in *error ("I/O-Fehler <code>" for the system's failures).
+// Writes through the checked file writer: a failed save leaves an earlier file of that name
+// whole, and a link of that name is refused. On failure returns false and a German message
+// in *error ("I/O-Fehler <code>", the file and the system's reason, for the system's failures).
 bool WriteGameDayFile(const QString& path, const GameDay& day, const QString& fileVersion, QString* error);
 
 struct GameDayReadResult {
     enum Status {
         Accepted,
         OpenFailed, // ErrorCode holds the system's error code
-        WrongSize,
+        WrongSize,  // also a folder, pipe or device of that name
+        IsLink,     // never followed: only files that lie in the folder itself are read
     };
     Status Outcome = WrongSize;
     int ErrorCode = 0;
@@ -88,16 +89,13 @@ struct GameDayReadResult {
 
 GameDayReadResult ReadGameDayFile(const QString& path);
 
+// Why a file was not read, in one German line: "Zugriffsfehler auf Bowlingdaten (Fehler
+// <code>)", "Datendatei nicht korrekt !" or the text for a link; empty when it was accepted.
+QString GameDayReadProblem(const GameDayReadResult& result);
+
 // Windows-1252 at the file boundary. Bytes without a character of their own (0x81, 0x8D,
 // 0x8F, 0x90, 0x9D) stand for the control characters of the same code, so every byte
 // sequence survives decoding and encoding again.
 QString DecodeWindows1252(const QByteArray& bytes);
 // std::nullopt when the text has a character Windows-1252 cannot hold.
 std::optional<QByteArray> EncodeWindows1252(const QString& text);
-
-namespace GameDayFileDetail
-{
-// The same conversion from a fixed table, for Qt builds without a Windows-1252 codec.
-QString DecodeWindows1252Table(const QByteArray& bytes);
-std::optional<QByteArray> EncodeWindows1252Table(const QString& text);
-} // namespace GameDayFileDetail

@@ -1,7 +1,6 @@
 #include "Platform.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,10 +9,15 @@
 namespace
 {
 
-QString& dataDirectoryOverride()
+struct DataDirectoryOverride {
+    QString path;
+    bool writable = true;
+};
+
+DataDirectoryOverride& dataDirectoryOverride()
 {
-    static QString path;
-    return path;
+    static DataDirectoryOverride override;
+    return override;
 }
 
 QString withSeparator(const QString& path)
@@ -23,22 +27,37 @@ QString withSeparator(const QString& path)
 
 } // namespace
 
-QString DataDirectory()
+QString ChooseDataDirectory(const QString& programDir, bool dataBesideProgramExists, bool programDirWritable,
+                            const QString& appDataDir)
 {
-    if (!dataDirectoryOverride().isEmpty())
-        return withSeparator(dataDirectoryOverride());
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QFileInfo programDirInfo(programDir);
-    const QFileInfo besideProgram(programDir + QStringLiteral("/DATEN"));
-    if (besideProgram.isDir() ? besideProgram.isWritable() : programDirInfo.isWritable())
-        return besideProgram.absoluteFilePath() + QLatin1Char('/');
-    return withSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                         QStringLiteral("/DATEN"));
+    // The club's game days are where they have always been, even when that folder has become
+    // read-only: they must not silently disappear from the program.
+    if (dataBesideProgramExists || programDirWritable)
+        return withSeparator(programDir) + QStringLiteral("DATEN/");
+    return withSeparator(appDataDir) + QStringLiteral("DATEN/");
 }
 
-void SetDataDirectoryForTesting(const QString& path)
+QString DataDirectory()
 {
-    dataDirectoryOverride() = path;
+    if (!dataDirectoryOverride().path.isEmpty())
+        return withSeparator(dataDirectoryOverride().path);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return ChooseDataDirectory(programDir, QFileInfo(programDir + QStringLiteral("/DATEN")).isDir(),
+                               QFileInfo(programDir).isWritable(),
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+bool DataDirectoryWritable()
+{
+    if (!dataDirectoryOverride().path.isEmpty() && !dataDirectoryOverride().writable)
+        return false;
+    const QFileInfo folder(DataDirectory());
+    return folder.isDir() && folder.isWritable();
+}
+
+void SetDataDirectoryForTesting(const QString& path, bool writable)
+{
+    dataDirectoryOverride() = {path, writable};
 }
 
 bool IsDevEnvironmentRunning()

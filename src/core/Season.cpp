@@ -1,5 +1,6 @@
 #include "Season.h"
 
+#include "Csv.h"
 #include "GameDayFile.h"
 #include "TextProcedures.h"
 
@@ -27,16 +28,6 @@ bool looksLikeGameDayFile(const QString& name)
     static const QRegularExpression pattern(QStringLiteral("^bowling_.{8}\\.bwl$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString tenthsText(int tenths)
@@ -127,6 +118,13 @@ bool isListed(const PlayerTally& t)
     return !t.DefaultNameOnly || t.Player.Present > 0 || t.Player.Paid != 0;
 }
 
+void listPlayers(Season& season, std::vector<PlayerTally>& tallies)
+{
+    for (PlayerTally& t : tallies)
+        if (isListed(t))
+            season.Players.push_back(std::move(t.Player));
+}
+
 struct ReadOutcome {
     std::optional<GameDayFileContent> Content;
     QString Problem;
@@ -136,10 +134,8 @@ ReadOutcome readGameDay(const QString& path)
 {
     noteRead(path);
     const GameDayReadResult read = ReadGameDayFile(path);
-    if (read.Outcome == GameDayReadResult::OpenFailed)
-        return {{}, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode)};
     if (read.Outcome != GameDayReadResult::Accepted)
-        return {{}, QStringLiteral("Datendatei nicht korrekt !")};
+        return {{}, GameDayReadProblem(read)};
     return {read.Content, {}};
 }
 
@@ -230,9 +226,18 @@ Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant)
     // Such a file may belong to any season: each of them names it.
     for (const QString& name : folder.UndatedFileNames)
         season.Problems.push_back({name, QStringLiteral("Dateiname ohne gültiges Datum")});
-    for (PlayerTally& t : tallies)
-        if (isListed(t))
-            season.Players.push_back(std::move(t.Player));
+    listPlayers(season, tallies);
+    return season;
+}
+
+Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& days)
+{
+    Season season;
+    season.Year = year;
+    std::vector<PlayerTally> tallies;
+    for (const auto& [date, day] : days)
+        addGameDay(season, tallies, date, GameDayFileName(date), day);
+    listPlayers(season, tallies);
     return season;
 }
 
@@ -263,11 +268,21 @@ std::optional<GameDayNames> NewestGameDayNames(const QString& folder)
 
 QString CsvMoney(Cents cents)
 {
-    const Cents magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2,%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // Digit by digit from the end: a season's tables hold thousands of amounts.
+    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    char text[24];
+    char* const end = text + sizeof text;
+    char* digit = end;
+    for (int i = 0; i < 2; ++i, rest /= 10)
+        *--digit = char('0' + rest % 10);
+    *--digit = ',';
+    do {
+        *--digit = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (cents < 0)
+        *--digit = '-';
+    return QString::fromLatin1(digit, end - digit);
 }
 
 QString SeasonCsv(const Season& season)
@@ -277,7 +292,7 @@ QString SeasonCsv(const Season& season)
                         QStringLiteral("Strikes"), QStringLiteral("Fouls"), QStringLiteral("Bezahlt"),
                         QStringLiteral("Hinweis")});
     for (const SeasonPlayer& p : season.Players)
-        csv += line({csvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
+        csv += line({CsvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
                      QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
                      QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
                      p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
@@ -298,7 +313,7 @@ QString GameDayCsv(GameDay day)
                         QStringLiteral("Fouls EUR"), QStringLiteral("Betrag EUR")});
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        csv += line({QString::number(n), csvField(p.Name), PaymentClassText(p.PaymentClass),
+        csv += line({QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
                      ParticipationStateText(r.States[n - 1]), QString::number(p.Pins),
                      QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
                      CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // How a player took part in one game day of the season, judged from his own results.
@@ -81,6 +82,9 @@ std::vector<int> SeasonYears(const QString& folder);
 // whose name holds no date.
 Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant);
 Season LoadSeason(const QString& folder, int year, RuleVariant variant);
+// The same counting for game days already in memory (dates ascending, one a date, rates and
+// variant in place), without any file.
+Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& days);
 
 // The names and payment classes of the newest readable game day of the folder.
 struct GameDayNames {

@@ -1,10 +1,12 @@
 #include "FormInfo.h"
 
+#include "Platform.h"
 #include "TextProcedures.h"
 #include "VersionInfo.h"
 #include "ui_FormInfo.h"
 
 #include <QApplication>
+#include <QDir>
 
 TFormInfo::TFormInfo(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -13,6 +15,8 @@ TFormInfo::TFormInfo(QWidget* parent)
     m_ui->setupUi(this);
     m_ui->LabelProgramm->setText(SpreadLetters(QStringLiteral("Kegloria")).trimmed());
     m_ui->LabelVersion->setText(VersionCaptionText());
+    m_ui->LabelDatenverzeichnis->setText(QStringLiteral("Die Spieltage werden gespeichert in:\n") +
+                                         QDir::toNativeSeparators(DataDirectory()));
     connect(m_ui->ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(sizeHint());
 }

@@ -353,7 +353,8 @@ void TFormBowling::arrangeControls()
 void TFormBowling::createDataDirectory()
 {
     const QString folder = DataDirectory();
-    if (QDir(folder).exists() || QDir().mkpath(folder))
+    // A folder that exists but cannot be written still offers its game days for loading.
+    if ((QDir(folder).exists() || QDir().mkpath(folder)) && DataDirectoryWritable())
         return;
     ShowMessageWithBeep(0,
                         QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
@@ -704,7 +705,7 @@ bool TFormBowling::mayDiscardChanges()
         if (!m_ui->ButtonSpeichern->isEnabled()) {
             ShowMessageWithBeep(0,
                                 QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
-                                               "Datenverzeichnis fehlt."),
+                                               "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
                                 this);
             return false;
         }

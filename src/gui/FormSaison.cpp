@@ -1,5 +1,6 @@
 #include "FormSaison.h"
 
+#include "Csv.h"
 #include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Money.h"
@@ -10,9 +11,8 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QLocale>
-#include <QSaveFile>
+#include <QScreen>
 #include <QTextDocument>
 
 namespace
@@ -245,18 +245,4 @@ QString SeasonHtml(const Season& season)
         html += QStringLiteral("</ul>");
     }
     return html;
-}
-
-bool WriteCsvFile(const QString& path, const QString& csv, QString* error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("\xEF\xBB\xBF");
-        file.write(csv.toUtf8());
-        if (file.commit())
-            return true;
-    }
-    *error =
-        QStringLiteral("Die Datei %1 konnte nicht geschrieben werden:\r%2").arg(path, file.errorString());
-    return false;
 }

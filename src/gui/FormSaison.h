@@ -44,6 +44,3 @@ void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent = nu
 
 // The season as a printable HTML table (names escaped), with the files not counted.
 QString SeasonHtml(const Season& season);
-
-// Writes text as UTF-8 with a byte-order mark; false and a German message on failure.
-bool WriteCsvFile(const QString& path, const QString& csv, QString* error);

@@ -18,12 +18,11 @@ namespace
 
 const QString NotAGameDayFile = QStringLiteral("Datendatei nicht korrekt !");
 
-// The chosen path must name a game-day file directly in the data folder, not a link.
+// The chosen path must name a game-day file directly in the data folder; the reader
+// refuses links itself.
 bool liesInDataDirectory(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isSymLink())
-        return false;
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(GameDayFilePattern()),
                                      QRegularExpression::CaseInsensitiveOption);
     if (!pattern.match(info.fileName()).hasMatch())
@@ -65,11 +64,11 @@ LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)
     }
 
     const GameDayReadResult read = ReadGameDayFile(path);
-    if (read.Outcome == GameDayReadResult::OpenFailed)
-        ShowMessageWithBeep(
-            0, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode), parent);
     if (read.Outcome != GameDayReadResult::Accepted) {
-        ShowMessageWithBeep(0, NotAGameDayFile, parent);
+        ShowMessageWithBeep(0, GameDayReadProblem(read), parent);
+        // An access error is followed by the verdict on the file, as cashiers know it.
+        if (read.Outcome == GameDayReadResult::OpenFailed)
+            ShowMessageWithBeep(0, NotAGameDayFile, parent);
         return result;
     }
 

@@ -1,10 +1,12 @@
 #include "Printing.h"
 
+#include "CheckedFile.h"
 #include "MessageBox.h"
 #include "Platform.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -14,7 +16,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -193,6 +194,7 @@ private:
 };
 
 // Where a printout goes: the default printer, or a PDF file the user chose when there is none.
+// The PDF is made in memory and handed to the checked file writer once it is complete.
 class PrintOutput
 {
 public:
@@ -202,18 +204,27 @@ public:
             return m_printer.get();
         return m_writer.get();
     }
-    bool isFile() const { return m_file != nullptr; }
-    QString fileName() const { return m_file ? m_file->fileName() : QString(); }
+    bool isFile() const { return !m_path.isEmpty(); }
+    QString fileName() const { return m_path; }
 
-    bool finish() { return !m_file || m_file->commit(); }
+    // Writes the finished PDF; nothing to do for a printer.
+    FileWriteResult finish()
+    {
+        if (!isFile())
+            return {true, 0, QString()};
+        m_writer.reset();
+        return WriteFileReplacing(m_path, m_pdf);
+    }
 
-    // Null when the user did not want a file or none could be opened (then he has been told).
+    // Null when the user did not want a file.
     static std::unique_ptr<PrintOutput> open(QWidget* parent, const QString& what, const QString& pdfName);
 
 private:
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer; // declared after the file: written into it, destroyed before it
+    QString m_path;
+    QByteArray m_pdf;
+    QBuffer m_buffer{&m_pdf};
+    std::unique_ptr<QPdfWriter> m_writer; // declared after the buffer: written into it, destroyed before it
 };
 
 std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& what, const QString& pdfName)
@@ -245,16 +256,9 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
             return nullptr;
     }
 
-    output->m_file = std::make_unique<QSaveFile>(path);
-    if (!output->m_file->open(QIODevice::WriteOnly)) {
-        ShowMessageWithBeep(3,
-                            QStringLiteral("Die Datei\r%1\rkann nicht angelegt werden. Bitte einen anderen "
-                                           "Ordner oder Namen wählen.")
-                                .arg(QDir::toNativeSeparators(path)),
-                            parent);
-        return nullptr;
-    }
-    output->m_writer = std::make_unique<QPdfWriter>(output->m_file.get());
+    output->m_path = path;
+    output->m_buffer.open(QIODevice::WriteOnly);
+    output->m_writer = std::make_unique<QPdfWriter>(&output->m_buffer);
     output->m_writer->setResolution(1200);
     const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
     // Paper-ready: margins that every printer can print.
@@ -382,14 +386,19 @@ void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
     if (!output)
         return;
     bool printed;
+    FileWriteResult written;
     {
         WaitCursor wait;
-        printed = draw(*output->device()) && output->finish();
+        printed = draw(*output->device());
+        if (printed)
+            written = output->finish();
     }
     if (!printed) {
         QString subject = what;
         subject.replace(0, 1, subject.at(0).toUpper());
         reportFailure(parent, *output, subject);
+    } else if (!written.Written) {
+        ShowMessageWithBeep(3, written.Message, parent);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "SeasonCharts.h"
 
+#include "CheckedFile.h"
 #include "MessageBox.h"
 #include "Platform.h"
 
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -353,10 +353,8 @@ QString SeasonChartsHtml(QTextDocument& document, const Season& season)
 // The one place where pictures reach the disk.
 bool WriteChartFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error =
-        QStringLiteral("Die Datei %1 konnte nicht geschrieben werden:\r%2").arg(path, file.errorString());
-    return false;
+    const FileWriteResult written = WriteFileReplacing(path, bytes);
+    if (!written.Written)
+        *error = written.Message;
+    return written.Written;
 }

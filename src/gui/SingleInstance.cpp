@@ -1,14 +1,22 @@
 #include "SingleInstance.h"
 
 #include "MessageBox.h"
+#include "Platform.h"
 
-#include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QSysInfo>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -19,44 +27,73 @@ std::unique_ptr<QLockFile>& instanceLock()
     return lock;
 }
 
-} // namespace
-
-QString InstanceLockPath(const QString& programTitle)
+QString& lockRoot()
 {
-    // Asking Qt for the runtime folder while XDG_RUNTIME_DIR is unset prints a warning;
-    // a second start must stay silent, so that case goes straight to the temp folder.
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!dir.isEmpty())
-            return dir + QLatin1Char('/') + programTitle + QStringLiteral(".lock");
-    }
-    // The temp folder may be shared by several users: one lock per home folder.
-    const QByteArray user =
-        QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QDir::tempPath() + QLatin1Char('/') + programTitle + QLatin1Char('-') + QString::fromLatin1(user) +
-           QStringLiteral(".lock");
+    static QString root;
+    return root;
 }
 
-bool IsFirstInstance(const QString& programTitle)
+// Whether the lock file names a process of this machine that still runs.
+bool heldByRunningProcess(const QString& path)
 {
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath(programTitle));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(path).getLockInfo(&pid, &host, &application) || pid <= 0 ||
+        pid == QCoreApplication::applicationPid() || host != QSysInfo::machineHostName())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    return true;
+#endif
+}
+
+// Takes the lock; true when another instance holds it.
+bool lockHeldByAnother(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
     // A running instance may be hours old: only a dead owner makes the lock stale.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         instanceLock() = std::move(lock);
-        return true;
+        return false;
     }
     // Only a lock held by a live process means another instance; a folder that cannot
     // be written must not keep the program from starting.
-    if (lock->error() != QLockFile::LockFailedError)
+    return lock->error() == QLockFile::LockFailedError;
+}
+
+} // namespace
+
+QString InstanceLockPath(const QString& programTitle)
+{
+#ifdef Q_OS_UNIX
+    const uid_t user = ::getuid();
+    const QString runtimeDir = lockRoot() + QStringLiteral("/run/user/%1").arg(user);
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(runtimeDir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == user)
+        return runtimeDir + QLatin1Char('/') + programTitle + QStringLiteral(".lock");
+    return lockRoot() + QStringLiteral("/tmp/%1-%2.lock").arg(programTitle).arg(user);
+#else
+    return QDir::tempPath() + QLatin1Char('/') + programTitle + QStringLiteral(".lock");
+#endif
+}
+
+void SetInstanceLockRootForTesting(const QString& root)
+{
+    lockRoot() = root;
+}
+
+bool IsFirstInstance(const QString& programTitle)
+{
+    const QString path = InstanceLockPath(programTitle);
+    const bool running = IsDevEnvironmentRunning() ? heldByRunningProcess(path) : lockHeldByAnother(path);
+    if (!running)
         return true;
     ShowMessageWithBeep(0, QStringLiteral("Das Programm ") + programTitle +
                                QStringLiteral(" ist bereits gestartet !"));
     return false;
-}
-
-void ReleaseInstanceLock()
-{
-    instanceLock().reset();
 }

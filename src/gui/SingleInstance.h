@@ -2,14 +2,18 @@
 
 #include <QString>
 
-// True when no other instance of the program runs; this instance then holds the lock
-// until it ends. Otherwise shows "Das Programm <title> ist bereits gestartet !" and
-// returns false. A lock left behind by a crashed instance is taken over.
+// True when no other instance of the program runs. Otherwise shows "Das Programm <title>
+// ist bereits gestartet !" and returns false. A normal start then holds the lock until it
+// ends; a lock left behind by a crashed instance is taken over. A development copy only
+// looks at the lock and never takes it: it neither blocks a later start nor is refused by
+// another development copy.
 bool IsFirstInstance(const QString& programTitle);
 
-// Gives the lock back: later starts no longer see this instance.
-void ReleaseInstanceLock();
-
-// Where the lock of the given program title lives: the user's runtime folder, or the
-// temporary folder (then with a name per user).
+// Where the lock of the given program title lives: the user's runtime folder
+// /run/user/<uid> where the system has one, else /tmp with the user's number in the name.
+// Fixed places, whatever the environment (XDG_RUNTIME_DIR, TMPDIR) of a start says, so
+// that every start of the user finds the same lock.
 QString InstanceLockPath(const QString& programTitle);
+
+// The test build moves those places below a folder of its own.
+void SetInstanceLockRootForTesting(const QString& root);

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "CheckedFile.h"
 #include "FormBowlingIntro.h"
 #include "MessageBox.h"
 #include "Platform.h"
@@ -8,61 +9,12 @@
 #include "VersionInfo.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFile>
 #include <QIcon>
-#include <QWidget>
 
 namespace
 {
 
 constexpr int LastPictureMilliseconds = 500;
-
-// Watches the windows of the process for the tests and the start-up benchmark.
-class StartUpProbe : public QObject
-{
-public:
-    StartUpProbe(const QString& logPath, bool quitOnPaint)
-        : QObject(qApp), m_log(logPath), m_quitOnPaint(quitOnPaint)
-    {
-        if (!logPath.isEmpty())
-            m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-    }
-
-    void write(const QString& line)
-    {
-        if (m_log.isOpen())
-            m_log.write((line + QLatin1Char('\n')).toUtf8());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !widget->isWindow())
-            return false;
-        const bool isIntro = qobject_cast<TFormIntro*>(widget) != nullptr;
-        if (event->type() == QEvent::Show) {
-            write(QStringLiteral("shown %1 %2x%3")
-                      .arg(widget->objectName())
-                      .arg(widget->width())
-                      .arg(widget->height()));
-        } else if (!m_painted.contains(widget->objectName())) {
-            m_painted.append(widget->objectName());
-            write(QStringLiteral("painted ") + widget->objectName());
-            if (m_quitOnPaint && !isIntro)
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QFile m_log;
-    bool m_quitOnPaint;
-    QStringList m_painted;
-};
 
 } // namespace
 
@@ -87,11 +39,10 @@ bool StartUp()
 {
     if (!IsFirstInstance(ProgramTitle()))
         return false;
-    if (IsDevEnvironmentRunning()) {
-        // A development copy does not count as the running program.
-        ReleaseInstanceLock();
+    // Temporary files of saves that were killed before their end.
+    RemoveLeftoverTemporaries(DataDirectory());
+    if (IsDevEnvironmentRunning())
         return true;
-    }
 
     TFormIntro intro;
     intro.show();
@@ -100,21 +51,4 @@ bool StartUp()
         WaitMilliseconds(LastPictureMilliseconds);
     intro.hide();
     return true;
-}
-
-void SetUpTestModeFromEnvironment()
-{
-    const QString logPath = qEnvironmentVariable("KEGLORIA_TEST_MESSAGES");
-    const bool quitOnPaint = qEnvironmentVariable("KEGLORIA_TEST_QUIT_ON_PAINT") == QLatin1String("1");
-    if (logPath.isEmpty() && !quitOnPaint)
-        return;
-    auto* probe = new StartUpProbe(logPath, quitOnPaint);
-    qApp->installEventFilter(probe);
-    probe->write(QStringLiteral("datadir ") + DataDirectory());
-    if (!logPath.isEmpty()) {
-        SetMessageHook([probe](int kind, const QString& text) {
-            probe->write(QStringLiteral("message %1 %2").arg(kind).arg(text));
-            return kind == 1 || kind == 2 ? AnswerYes : AnswerOk;
-        });
-    }
 }

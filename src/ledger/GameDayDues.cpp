@@ -78,13 +78,8 @@ FolderDues ReadFolderDues(const QString& folder, RuleVariant variant,
         if (!wanted(date))
             continue;
         const GameDayReadResult read = ReadGameDayFile(dir.filePath(name));
-        if (read.Outcome == GameDayReadResult::OpenFailed) {
-            dues.Problems.push_back(
-                {name, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(read.ErrorCode)});
-            continue;
-        }
         if (read.Outcome != GameDayReadResult::Accepted) {
-            dues.Problems.push_back({name, QStringLiteral("Datendatei nicht korrekt !")});
+            dues.Problems.push_back({name, GameDayReadProblem(read)});
             continue;
         }
         GameDay day;

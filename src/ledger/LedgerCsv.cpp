@@ -1,30 +1,18 @@
 #include "LedgerCsv.h"
 
+#include "Csv.h"
 #include "Season.h"
 
 #include <QStringList>
-#include <algorithm>
 
 namespace
 {
-
-// The one place that quotes a field of these exports; it goes over to the core's shared CSV
-// quoting once that exists.
-QString csvField(const QString& text)
-{
-    static const QString special = QStringLiteral(";\"\n\r");
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QString line(const QStringList& fields)
 {
     QStringList quoted;
     for (const QString& field : fields)
-        quoted << csvField(field);
+        quoted << CsvField(field);
     return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
 }
 

@@ -9,10 +9,13 @@ set_tests_properties(tst_formintro PROPERTIES ENVIRONMENT "${app_test_env}" TIME
 
 add_executable(tst_startup ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp)
 target_link_libraries(tst_startup PRIVATE Qt6::Core Qt6::Test)
+# The test build of the program, whose hooks the test steers; the installed program is checked
+# to have none.
 target_compile_definitions(tst_startup PRIVATE
-  KEGLORIA_BINARY="$<TARGET_FILE:kegloria>"
+  KEGLORIA_BINARY="$<TARGET_FILE:kegloria-testmode>"
+  KEGLORIA_INSTALLED_NAME="$<TARGET_FILE_NAME:kegloria>"
   KEGLORIA_BUILD_DIR="${CMAKE_BINARY_DIR}"
   KEGLORIA_CMAKE_COMMAND="${CMAKE_COMMAND}")
-add_dependencies(tst_startup kegloria)
+add_dependencies(tst_startup kegloria kegloria-testmode)
 add_test(NAME tst_startup COMMAND tst_startup)
 set_tests_properties(tst_startup PROPERTIES ENVIRONMENT "${app_test_env}" TIMEOUT 180)

@@ -1,5 +1,7 @@
-// Starts the real program as a process. The program's test mode (KEGLORIA_TEST_MESSAGES)
-// writes its message boxes and the windows it shows into a log file.
+// Starts the real program as a process: its test build, whose test mode
+// (KEGLORIA_TEST_MESSAGES) writes its message boxes and the windows it shows into a log file.
+#include "../core/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +10,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+
+// "nobody": the user a test run as root starts the program as, where root's rights would hide
+// what a user meets.
+constexpr uid_t UnprivilegedUser = 65534;
 
 const QString AlreadyRunning = QStringLiteral("message 0 Das Programm Kegloria ist bereits gestartet !");
 
@@ -29,6 +36,12 @@ bool hasLineStartingWith(const QStringList& lines, const QString& start)
     return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
 }
 
+bool setModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 class TestStartUp : public QObject
@@ -40,20 +53,33 @@ private Q_SLOTS:
     void secondInstanceShowsTheMessageAndEnds_data();
     void secondInstanceShowsTheMessageAndEnds();
     void killedInstanceDoesNotBlockTheNextStart();
+    void lockDoesNotDependOnTheEnvironment();
     void developmentModeSkipsTheIntroAndDoesNotBlock();
+    void developmentCopiesNeverRefuseEachOther();
     void introIsFollowedByTheMainWindowLeavingNoFiles();
+    void runningProgramIgnoresTheFileSizeSignal();
+    void leftoverTemporariesAreRemovedAtStartUp();
     void installedCopyKeepsItsDataInTheUsersFolder();
+    void readOnlyDataFolderBesideTheProgramStaysInUse();
 
 private:
-    // Starts the program with its own log; extra holds further environment variables.
+    // Starts the program with its own log; extra holds further environment variables, and
+    // "-NAME" removes the variable NAME.
     QProcess* start(const QString& name, const QStringList& extra = {}, const QString& program = {},
                     const QStringList& arguments = {});
     QString logOf(const QString& name) const { return m_dir->filePath(name + QStringLiteral(".log")); }
     QStringList waitForLine(const QString& name, const QString& start);
+    // A copy of the test build in a folder of its own, so that its data folder is its own too.
+    QString copyOfProgram(const QString& folder);
+    // Runs `program` as the unprivileged user "nobody" when the test runs as root.
+    QProcess* startUnprivileged(const QString& name, const QStringList& extra, const QString& program);
+    bool dropsPrivileges() const { return ::geteuid() == 0; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_runtimeDir;
     QString m_tempDir;
+    // The places of the single-instance lock (run/user/<uid>, tmp) for the test build.
+    QString m_lockRoot;
     QList<QProcess*> m_processes;
 };
 
@@ -67,6 +93,11 @@ void TestStartUp::init()
     QVERIFY(QDir().mkpath(m_runtimeDir));
     QVERIFY(QDir().mkpath(m_tempDir));
     QVERIFY(QFile::setPermissions(m_runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_lockRoot = m_dir->filePath(QStringLiteral("lockroot"));
+    QVERIFY(QDir().mkpath(m_lockRoot + QStringLiteral("/run/user/%1").arg(::getuid())));
+    QVERIFY(QDir().mkpath(m_lockRoot + QStringLiteral("/tmp")));
+    // Like the system's /tmp: every user may put a lock there.
+    QVERIFY(::chmod(QFile::encodeName(m_lockRoot + QStringLiteral("/tmp")).constData(), 01777) == 0);
 }
 
 void TestStartUp::cleanup()
@@ -94,11 +125,43 @@ QProcess* TestStartUp::start(const QString& name, const QStringList& extra, cons
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir);
     env.insert(QStringLiteral("TMPDIR"), m_tempDir);
     env.insert(QStringLiteral("KEGLORIA_TEST_MESSAGES"), logOf(name));
-    for (const QString& e : extra)
-        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    env.insert(QStringLiteral("KEGLORIA_TEST_LOCK_ROOT"), m_lockRoot);
+    for (const QString& e : extra) {
+        if (e.startsWith(QLatin1Char('-')))
+            env.remove(e.mid(1));
+        else
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    }
     p->setProcessEnvironment(env);
     p->start(program.isEmpty() ? QStringLiteral(KEGLORIA_BINARY) : program, arguments);
     return p;
+}
+
+QString TestStartUp::copyOfProgram(const QString& folder)
+{
+    const QString program = folder + QStringLiteral("/kegloria-testmode");
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KEGLORIA_BINARY), program))
+        return {};
+    return program;
+}
+
+QProcess* TestStartUp::startUnprivileged(const QString& name, const QStringList& extra,
+                                         const QString& program)
+{
+    if (!dropsPrivileges())
+        return start(name, extra, program);
+    // The log is the unprivileged program's own; the test's folder can be walked through.
+    QFile log(logOf(name));
+    if (!log.open(QIODevice::WriteOnly))
+        return nullptr;
+    log.close();
+    if (::chown(QFile::encodeName(log.fileName()).constData(), UnprivilegedUser, UnprivilegedUser) != 0 ||
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0)
+        return nullptr;
+    return start(name, extra, QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                 {QStringLiteral("--reuid=%1").arg(UnprivilegedUser),
+                  QStringLiteral("--regid=%1").arg(UnprivilegedUser), QStringLiteral("--clear-groups"),
+                  QStringLiteral("--"), program});
 }
 
 QStringList TestStartUp::waitForLine(const QString& name, const QString& start)
@@ -147,13 +210,46 @@ void TestStartUp::killedInstanceDoesNotBlockTheNextStart()
                                 QStringLiteral("shown FormIntro")));
     first->kill(); // SIGKILL: no clean-up of its own
     QVERIFY(first->waitForFinished(10000));
-    QVERIFY2(!QDir(m_runtimeDir).isEmpty(), "the killed instance left no lock behind to test with");
+    QVERIFY2(QFile::exists(m_lockRoot + QStringLiteral("/run/user/%1/Kegloria.lock").arg(::getuid())),
+             "the killed instance left no lock behind to test with");
 
     start(QStringLiteral("next"));
     const QStringList lines = waitForLine(QStringLiteral("next"), QStringLiteral("shown FormIntro"));
     QVERIFY2(hasLineStartingWith(lines, QStringLiteral("shown FormIntro")),
              qPrintable(lines.join(QLatin1Char('|'))));
     QVERIFY(!lines.contains(AlreadyRunning));
+}
+
+void TestStartUp::lockDoesNotDependOnTheEnvironment()
+{
+    // One start from a desktop session, one from a shell without its variables: the second
+    // still finds the first.
+    start(QStringLiteral("first"), {QStringLiteral("XDG_RUNTIME_DIR=") + m_runtimeDir});
+    QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("first"), QStringLiteral("shown FormIntro")),
+                                QStringLiteral("shown FormIntro")));
+    const QString otherTemp = m_dir->filePath(QStringLiteral("othertmp"));
+    QVERIFY(QDir().mkpath(otherTemp));
+    QProcess* second = start(QStringLiteral("second"),
+                             {QStringLiteral("-XDG_RUNTIME_DIR"), QStringLiteral("TMPDIR=") + otherTemp});
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 0);
+    const QStringList lines = readLog(logOf(QStringLiteral("second")));
+    QCOMPARE(lines.filter(QStringLiteral("message ")), QStringList{AlreadyRunning});
+    QVERIFY(!hasLineStartingWith(lines, QStringLiteral("shown ")));
+
+    // Without the user's runtime folder the lock lies in the temporary folder, again
+    // whatever TMPDIR says.
+    for (QProcess* p : std::as_const(m_processes))
+        p->kill();
+    QVERIFY(QDir(m_lockRoot + QStringLiteral("/run")).removeRecursively());
+    start(QStringLiteral("third"));
+    QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("third"), QStringLiteral("shown FormIntro")),
+                                QStringLiteral("shown FormIntro")));
+    QVERIFY(QFile::exists(m_lockRoot + QStringLiteral("/tmp/Kegloria-%1.lock").arg(::getuid())));
+    QProcess* fourth = start(QStringLiteral("fourth"), {QStringLiteral("TMPDIR=") + otherTemp});
+    QVERIFY(fourth->waitForFinished(30000));
+    QCOMPARE(readLog(logOf(QStringLiteral("fourth"))).filter(QStringLiteral("message ")),
+             QStringList{AlreadyRunning});
 }
 
 void TestStartUp::developmentModeSkipsTheIntroAndDoesNotBlock()
@@ -176,6 +272,29 @@ void TestStartUp::developmentModeSkipsTheIntroAndDoesNotBlock()
     QVERIFY(dev->state() == QProcess::Running);
 }
 
+void TestStartUp::developmentCopiesNeverRefuseEachOther()
+{
+    // Started at the same moment, again and again: none ever sees another as the program.
+    for (int round = 0; round < 4; ++round) {
+        QList<QProcess*> copies;
+        for (int i = 0; i < 3; ++i)
+            copies << start(
+                QStringLiteral("dev%1-%2").arg(round).arg(i),
+                {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")});
+        for (int i = 0; i < copies.size(); ++i) {
+            QVERIFY(copies[i]->waitForFinished(30000));
+            const QStringList lines = readLog(logOf(QStringLiteral("dev%1-%2").arg(round).arg(i)));
+            QVERIFY2(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")),
+                     qPrintable(lines.join(QLatin1Char('|'))));
+            QVERIFY(!lines.contains(AlreadyRunning));
+        }
+    }
+    // And none left a lock behind.
+    QVERIFY(QDir(m_lockRoot + QStringLiteral("/run/user/%1").arg(::getuid()))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+}
+
 void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
 {
     QProcess* p = start(QStringLiteral("full"), {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")});
@@ -191,15 +310,63 @@ void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
              QStringList());
 }
 
+void TestStartUp::runningProgramIgnoresTheFileSizeSignal()
+{
+    // With SIGXFSZ ignored, a save beyond a file-size limit fails with EFBIG and is reported;
+    // otherwise the signal would end the program and the typed game day with it.
+    QProcess* p = start(QStringLiteral("dev"), {QStringLiteral("KEGLORIA_DEV=1")});
+    QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("dev"), QStringLiteral("painted FormBowling")),
+                                QStringLiteral("painted FormBowling")));
+    const QStringList status =
+        QString::fromLatin1(readAll(QStringLiteral("/proc/%1/status").arg(p->processId()))).split('\n');
+    const QStringList ignored = status.filter(QRegularExpression(QStringLiteral("^SigIgn:")));
+    QCOMPARE(ignored.size(), 1);
+    bool ok = false;
+    const qulonglong mask = ignored.first().section(QLatin1Char('\t'), 1).trimmed().toULongLong(&ok, 16);
+    QVERIFY(ok);
+    QVERIFY2(mask & (1ULL << (SIGXFSZ - 1)), qPrintable(ignored.first()));
+}
+
+void TestStartUp::leftoverTemporariesAreRemovedAtStartUp()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("copy"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString data = folder + QStringLiteral("/DATEN/");
+    QVERIFY(QDir().mkpath(data));
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    // Only the writer's own temporaries that nobody has touched for a while go.
+    const QStringList kept{QStringLiteral("Bowling_20030305.BWL"),
+                           QStringLiteral("Bowling_20030305.BWL.Ab12Cd"),
+                           QStringLiteral("Bowling_20030305.BWL.backup"),
+                           QStringLiteral("Bowling_20030312.BWL.kegloria-Xy34Zw.tmp")};
+    const QString leftover = QStringLiteral("Bowling_20030305.BWL.kegloria-Ab12Cd.tmp");
+    for (const QString& name : kept + QStringList{leftover}) {
+        QVERIFY(writeAll(data + name, "Spieltag"));
+        if (name != kept.last())
+            QVERIFY(setModified(data + name, anHourAgo));
+    }
+
+    QProcess* p =
+        start(QStringLiteral("copy"),
+              {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
+    QVERIFY(p->waitForFinished(30000));
+    QCOMPARE(p->exitCode(), 0);
+    QCOMPARE(readLog(logOf(QStringLiteral("copy"))).first(), QStringLiteral("datadir ") + data);
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    for (const QString& name : kept)
+        QCOMPARE(readAll(data + name), QByteArray("Spieltag"));
+}
+
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
 {
     // root may write anywhere; the installed copy then runs as an unprivileged user.
-    const bool asRoot = ::geteuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (asRoot && setpriv.isEmpty())
+    if (dropsPrivileges() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         QSKIP("running as root without setpriv: no way to run the installed copy unprivileged");
-    const uid_t user = asRoot ? 65534 : ::geteuid(); // nobody
-    const gid_t group = asRoot ? 65534 : ::getegid();
+    const uid_t user = dropsPrivileges() ? UnprivilegedUser : ::geteuid();
+    const gid_t group = dropsPrivileges() ? UnprivilegedUser : ::getegid();
 
     const QString prefix = m_dir->filePath(QStringLiteral("prefix"));
     QProcess install;
@@ -209,38 +376,79 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
                    QStringLiteral("--prefix"), prefix});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-    const QString program = prefix + QStringLiteral("/bin/kegloria");
-    QVERIFY(QFileInfo(program).isExecutable());
+    const QString installed = prefix + QStringLiteral("/bin/" KEGLORIA_INSTALLED_NAME);
+    QVERIFY(QFileInfo(installed).isExecutable());
     QVERIFY(QFile::exists(prefix + QStringLiteral("/share/applications/kegloria.desktop")));
     QVERIFY(QFile::exists(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kegloria.svg")));
+    // The installed program has no test hooks: no environment variable can answer its
+    // questions or end it.
+    const QByteArray installedBytes = readAll(installed);
+    QVERIFY(!installedBytes.isEmpty());
+    QVERIFY(!installedBytes.contains("KEGLORIA_TEST_"));
+    QVERIFY(readAll(QStringLiteral(KEGLORIA_BINARY)).contains("KEGLORIA_TEST_MESSAGES"));
+    QVERIFY(!QFile::exists(prefix + QStringLiteral("/bin/kegloria-testmode")));
+    // The test build, placed where the installed program is, shows where that one keeps its data.
+    const QString program = copyOfProgram(prefix + QStringLiteral("/bin"));
+    QVERIFY(!program.isEmpty());
 
     // Installed folders are read-only to the user; everything the user owns is its own.
-    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(prefix + QStringLiteral("/bin")).constData(), 0555) == 0);
     const QString home = m_dir->filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home));
     for (const QString& owned : {home, m_runtimeDir, m_tempDir})
         QVERIFY(::chown(QFile::encodeName(owned).constData(), user, group) == 0);
-    QFile log(logOf(QStringLiteral("installed")));
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.close();
-    QVERIFY(::chown(QFile::encodeName(log.fileName()).constData(), user, group) == 0);
 
-    const QStringList env = {QStringLiteral("KEGLORIA_DEV=1"),
-                             QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"), QStringLiteral("HOME=") + home,
-                             QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share")};
     QProcess* p =
-        asRoot ? start(QStringLiteral("installed"), env, setpriv,
-                       {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(group),
-                        QStringLiteral("--clear-groups"), QStringLiteral("--"), program})
-               : start(QStringLiteral("installed"), env, program);
+        startUnprivileged(QStringLiteral("installed"),
+                          {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+                           QStringLiteral("HOME=") + home,
+                           QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share")},
+                          program);
+    QVERIFY(p);
     QVERIFY(p->waitForFinished(30000));
     QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
-    const QStringList lines = readLog(log.fileName());
+    const QStringList lines = readLog(logOf(QStringLiteral("installed")));
     QVERIFY2(!lines.isEmpty(), p->readAllStandardError().constData());
     QCOMPARE(lines.first(),
              QStringLiteral("datadir ") + home + QStringLiteral("/.local/share/kegloria/DATEN/"));
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
+}
+
+void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
+{
+    if (dropsPrivileges() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no way to meet a folder that cannot be written");
+    const QString folder = m_dir->filePath(QStringLiteral("club"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString data = folder + QStringLiteral("/DATEN/");
+    QVERIFY(QDir().mkpath(data));
+    const QByteArray gameDay(1980, '\0');
+    QVERIFY(writeAll(data + QStringLiteral("Bowling_20030305.BWL"), gameDay));
+    // The club's folder, read-only to the user who starts the program.
+    for (const QString& f : {data, folder})
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0555) == 0);
+
+    QProcess* p =
+        startUnprivileged(QStringLiteral("club"),
+                          {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+                           QStringLiteral("HOME=") + m_dir->filePath(QStringLiteral("nohome")),
+                           QStringLiteral("-XDG_RUNTIME_DIR")},
+                          program);
+    QVERIFY(p);
+    QVERIFY(p->waitForFinished(30000));
+    for (const QString& f : {data, folder})
+        ::chmod(QFile::encodeName(f).constData(), 0755);
+    QCOMPARE(p->exitCode(), 0);
+    const QStringList lines = readLog(logOf(QStringLiteral("club")));
+    QVERIFY2(!lines.isEmpty(), p->readAllStandardError().constData());
+    // The game days stay where they are; saving is switched off with the window's message.
+    QCOMPARE(lines.first(), QStringLiteral("datadir ") + data);
+    QCOMPARE(lines.filter(QStringLiteral("message ")),
+             QStringList{QStringLiteral("message 0 Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
+                                        "Eingegebene Daten können nicht gespeichert werden.")});
+    QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
+    QCOMPARE(readAll(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

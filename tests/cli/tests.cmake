@@ -2,7 +2,9 @@
 add_executable(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp)
 target_include_directories(tst_commandline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 target_link_libraries(tst_commandline PRIVATE kegloria_core Qt6::Test)
-target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>")
-add_dependencies(tst_commandline kegloria)
+# The installed program for the commands; its test build where a window has to end by itself.
+target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>"
+  KEGLORIA_TEST_PROGRAM="$<TARGET_FILE:kegloria-testmode>")
+add_dependencies(tst_commandline kegloria kegloria-testmode)
 add_test(NAME tst_commandline COMMAND tst_commandline)
 set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120)

@@ -1,9 +1,13 @@
 #include "GameDayBytes.h"
+#include "VersionInfo.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -14,17 +18,50 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QStringList& args)
+// Where the program's standard output goes.
+enum class Output {
+    Pipe,
+    FullDisk,        // /dev/full
+    Closed,          // no standard output at all
+    FileSizeLimited, // a file under a limit of 8 bytes
+};
+
+Run runProgram(const QStringList& args, Output output = Output::Pipe, const QString& program = {},
+               const QStringList& extraEnvironment = {})
 {
     QProcess p;
     // No display at all: the command line must not need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& e : extraEnvironment)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KEGLORIA_PROGRAM), args);
+    QTemporaryDir outputDir;
+    switch (output) {
+    case Output::Pipe:
+        break;
+    case Output::FullDisk:
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        break;
+    case Output::Closed:
+        p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        break;
+    case Output::FileSizeLimited:
+        p.setStandardOutputFile(outputDir.filePath(QStringLiteral("ausgabe.csv")));
+        p.setChildProcessModifier([] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        break;
+    }
+    p.start(program.isEmpty() ? QStringLiteral(KEGLORIA_PROGRAM) : program, args);
     if (!p.waitForFinished(30000))
         return {};
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {-2, QString(), QStringLiteral("ended by a signal")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -40,8 +77,33 @@ private Q_SLOTS:
     void damagedFilesFail_data();
     void damagedFilesFail();
     void seasonNamesWhatItLeftOut();
+    void wrongArgumentsShowUsage_data();
     void wrongArgumentsShowUsage();
+    void emptyFileNameIsRefusedInGerman();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void failedOutputNeverEndsWithSuccess_data();
+    void failedOutputNeverEndsWithSuccess();
+    void qtOptionsStartTheWindow_data();
+    void qtOptionsStartTheWindow();
+
+private:
+    // A folder with one game day, and the arguments of each command that reads it.
+    QStringList commandArguments(const QString& command, const QString& folder);
 };
+
+QStringList TestCommandLine::commandArguments(const QString& command, const QString& folder)
+{
+    GameDayBytes day;
+    day.player(1, "Meier", 1, 150, 3, 1);
+    if (!day.writeTo(folder + QStringLiteral("/Bowling_20030305.BWL")))
+        return {};
+    if (command == QLatin1String("--export-csv"))
+        return {command, folder + QStringLiteral("/Bowling_20030305.BWL")};
+    if (command == QLatin1String("--season-csv"))
+        return {command, QStringLiteral("2003"), folder};
+    return {command};
+}
 
 void TestCommandLine::exportsOneGameDay()
 {
@@ -92,29 +154,64 @@ void TestCommandLine::exportsASeason()
 void TestCommandLine::damagedFilesFail_data()
 {
     QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("out");
-    QTest::newRow("one game day") << "--export-csv" << QString();
+    const QString damaged = QStringLiteral("Bowling_20030305.BWL: Datendatei nicht korrekt !");
+    const QString link = QStringLiteral("Bowling_20030305.BWL: Die Datei ist eine Verknüpfung (ein Link) und "
+                                        "wird nicht gelesen");
     // The season's table is still written, without the day it could not read.
-    QTest::newRow("season") << "--season-csv"
-                            << "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;"
-                               "Bezahlt;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n";
+    const QString emptySeason =
+        QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;"
+                       "Fouls;Bezahlt;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n");
+    QTest::newRow("one game day") << "--export-csv" << false << damaged << QString();
+    QTest::newRow("season") << "--season-csv" << false << damaged << emptySeason;
+    QTest::newRow("one game day, a link") << "--export-csv" << true << link << QString();
+    QTest::newRow("season, a link") << "--season-csv" << true << link << emptySeason;
 }
 
 void TestCommandLine::damagedFilesFail()
 {
     QFETCH(QString, command);
+    QFETCH(bool, link);
+    QFETCH(QString, message);
     QFETCH(QString, out);
     QTemporaryDir dir;
-    GameDayBytes damaged;
-    damaged.bytes.append('\0');
-    QVERIFY(damaged.writeTo(dir.filePath("Bowling_20030305.BWL")));
+    GameDayBytes day;
+    if (link) {
+        // A sound game day, but outside the folder: the link to it is not followed.
+        QVERIFY(day.writeTo(dir.filePath("anderswo.BWL")));
+        QVERIFY(QFile::link(dir.filePath("anderswo.BWL"), dir.filePath("Bowling_20030305.BWL")));
+    } else {
+        day.bytes.append('\0');
+        QVERIFY(day.writeTo(dir.filePath("Bowling_20030305.BWL")));
+    }
 
     const Run r = command == "--export-csv" ? runProgram({command, dir.filePath("Bowling_20030305.BWL")})
                                             : runProgram({command, "2003", dir.path()});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, out);
-    QVERIFY2(r.err.contains(QStringLiteral("Bowling_20030305.BWL: Datendatei nicht korrekt !")),
-             qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestCommandLine::wrongArgumentsShowUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("season without year")
+        << QStringList{"--season-csv"}
+        << QStringLiteral("kegloria: --season-csv: falsche Zahl von Argumenten");
+    QTest::newRow("unknown option") << QStringList{"--drucken"}
+                                    << QStringLiteral(
+                                           "kegloria: unbekannte Option oder unerwartetes Argument "
+                                           "„--drucken“");
+    QTest::newRow("unknown short option") << QStringList{"-x"}
+                                          << QStringLiteral("kegloria: unbekannte Option oder unerwartetes "
+                                                            "Argument „-x“");
+    QTest::newRow("a file name alone")
+        << QStringList{"Bowling_20030305.BWL"} << QStringLiteral("„Bowling_20030305.BWL“");
+    QTest::newRow("Qt option, then an unknown one")
+        << QStringList{"-platform", "offscreen", "--drucken"} << QStringLiteral("„--drucken“");
 }
 
 void TestCommandLine::seasonNamesWhatItLeftOut()
@@ -156,12 +253,114 @@ void TestCommandLine::seasonNamesWhatItLeftOut()
 
 void TestCommandLine::wrongArgumentsShowUsage()
 {
-    const Run r = runProgram({"--season-csv"});
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run r = runProgram(arguments);
     QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("Aufruf: kegloria")));
+    QVERIFY(r.err.contains(QStringLiteral("Mehr mit „kegloria --help“.")));
+
     const Run y = runProgram({"--season-csv", "zwei", "/tmp"});
     QCOMPARE(y.exitCode, 2);
     QVERIFY(y.err.contains(QStringLiteral("'zwei' ist kein gültiges Jahr")));
+}
+
+void TestCommandLine::emptyFileNameIsRefusedInGerman()
+{
+    // Qt's own English warnings never reach the terminal.
+    const Run r = runProgram({"--export-csv", ""});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("kegloria: --export-csv: Es ist keine Datei angegeben.\n"));
+}
+
+void TestCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("-h") << "-h";
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("-v") << "-v";
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    QFETCH(QString, option);
+    // Also after one of Qt's options, as from a desktop's launcher.
+    for (const QStringList& args : {QStringList{option}, QStringList{"-platform", "offscreen", option}}) {
+        const Run r = runProgram(args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        if (option.contains('v')) {
+            QCOMPARE(r.out, QStringLiteral("kegloria ") + VersionInfo().FileVersion + QLatin1Char('\n'));
+            continue;
+        }
+        QVERIFY(r.out.startsWith(QStringLiteral("Aufruf: kegloria")));
+        for (const char* listed : {"--export-csv DATEI.BWL", "--season-csv JAHR [ORDNER]", "-h, --help",
+                                   "-v, --version", "-platform NAME", "KEGLORIA_DEV=1", "Rückgabewert"})
+            QVERIFY2(r.out.contains(QString::fromUtf8(listed)), listed);
+    }
+}
+
+void TestCommandLine::failedOutputNeverEndsWithSuccess_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Output>("output");
+    QTest::addColumn<QString>("reason");
+    const QString full =
+        QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr verfügbar (Fehler %1).").arg(ENOSPC);
+    const QString closed = QStringLiteral("Ungültiger Dateideskriptor (Fehler %1).").arg(EBADF);
+    const QString tooLarge = QStringLiteral("Die Datei ist zu groß (Fehler %1).").arg(EFBIG);
+    for (const char* command : {"--export-csv", "--season-csv", "--help", "--version"}) {
+        QTest::addRow("%s, full disk", command) << command << Output::FullDisk << full;
+        QTest::addRow("%s, closed", command) << command << Output::Closed << closed;
+        QTest::addRow("%s, file-size limit", command) << command << Output::FileSizeLimited << tooLarge;
+    }
+}
+
+void TestCommandLine::failedOutputNeverEndsWithSuccess()
+{
+    QFETCH(QString, command);
+    QFETCH(Output, output);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QStringList args = commandArguments(command, dir.path());
+    QVERIFY(!args.isEmpty());
+
+    const Run r = runProgram(args, output);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("kegloria: Die Ausgabe konnte nicht geschrieben werden: ") + reason +
+                        QLatin1Char('\n'));
+}
+
+void TestCommandLine::qtOptionsStartTheWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("--platform offscreen") << QStringList{"--platform", "offscreen"};
+    QTest::newRow("-platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion"};
+    QTest::newRow("--style=fusion, -reverse")
+        << QStringList{"--platform", "offscreen", "--style=fusion", "-reverse"};
+}
+
+void TestCommandLine::qtOptionsStartTheWindow()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log"));
+    // The test build ends after the window's first paint; the lock places are its own.
+    const Run r =
+        runProgram(arguments, Output::Pipe, QStringLiteral(KEGLORIA_TEST_PROGRAM),
+                   {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+                    QStringLiteral("KEGLORIA_TEST_MESSAGES=") + log,
+                    QStringLiteral("KEGLORIA_TEST_LOCK_ROOT=") + dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString());
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("painted FormBowling"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

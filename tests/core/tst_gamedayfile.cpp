@@ -1,16 +1,18 @@
+#include "FileSizeLimit.h"
 #include "GameDayFile.h"
+#include "Season.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void unsavableValuesStopTheSave();
     void sameDateTwiceLeavesTheSecond();
     void failedSaveKeepsTheEarlierFile();
+    void linksAreNeitherWrittenNorRead();
     void fileNameAndDate_data();
     void fileNameAndDate();
     void headingAndDateText();
@@ -469,7 +472,7 @@ void TestGameDayFile::failedSaveKeepsTheEarlierFile()
         const bool written = WriteGameDayFile(path, day, QStringLiteral("1.0"), &error);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!written);
-        QCOMPARE(error, QStringLiteral("I/O-Fehler %1").arg(EACCES));
+        QCOMPARE(error.section(QLatin1Char('\r'), 0, 0), QStringLiteral("I/O-Fehler %1").arg(EACCES));
         QCOMPARE(readAll(path), fixtureBytes());
     }
 #endif
@@ -479,17 +482,18 @@ void TestGameDayFile::failedSaveKeepsTheEarlierFile()
         QTemporaryDir dir;
         const QString path = dir.filePath(GameDayFileName(QDate(2003, 3, 5)));
         QVERIFY(QFile::copy(FixturePath, path));
-        rlimit old{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = WriteGameDayFile(path, day, QStringLiteral("1.0"), &error);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            FileSizeLimit limit{1000};
+            QVERIFY(limit.isSet());
+            written = WriteGameDayFile(path, day, QStringLiteral("1.0"), &error);
+        }
         QVERIFY(!written);
-        QVERIFY2(error.startsWith(QStringLiteral("I/O-Fehler ")), qPrintable(error));
+        QCOMPARE(error,
+                 QStringLiteral("I/O-Fehler %1\rDie Datei %2 konnte nicht geschrieben werden: Die Datei ist "
+                                "zu groß.")
+                     .arg(EFBIG)
+                     .arg(path));
         QCOMPARE(readAll(path), fixtureBytes());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{GameDayFileName(QDate(2003, 3, 5))});
@@ -500,8 +504,61 @@ void TestGameDayFile::failedSaveKeepsTheEarlierFile()
         QTemporaryDir dir;
         QVERIFY(!WriteGameDayFile(dir.filePath(QStringLiteral("fehlt/Bowling_20030305.BWL")), day,
                                   QStringLiteral("1.0"), &error));
-        QCOMPARE(error, QStringLiteral("I/O-Fehler %1").arg(ENOENT));
+        QCOMPARE(error.section(QLatin1Char('\r'), 0, 0), QStringLiteral("I/O-Fehler %1").arg(ENOENT));
     }
+    {
+        // A folder named like the game day: the system's error number, not one of Qt's.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(GameDayFileName(QDate(2003, 3, 5)));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(!WriteGameDayFile(path, day, QStringLiteral("1.0"), &error));
+        QCOMPARE(error, QStringLiteral("I/O-Fehler 21\rDie Datei %1 konnte nicht geschrieben werden: Ist ein "
+                                       "Verzeichnis.")
+                            .arg(path));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+}
+
+void TestGameDayFile::linksAreNeitherWrittenNorRead()
+{
+    // A link named like a game day, pointing at a sound game day outside the data folder.
+    QTemporaryDir outside;
+    QTemporaryDir data;
+    const QString foreign = outside.filePath(QStringLiteral("fremd.BWL"));
+    QVERIFY(QFile::copy(FixturePath, foreign));
+    const QString link = data.filePath(GameDayFileName(QDate(2003, 3, 5)));
+    QVERIFY(QFile::link(foreign, link));
+    // And one pointing at a file that does not exist yet.
+    const QString dangling = data.filePath(GameDayFileName(QDate(2003, 3, 12)));
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("neu.BWL")), dangling));
+
+    QString error;
+    QVERIFY(!WriteGameDayFile(link, sampleDay(), QStringLiteral("1.0"), &error));
+    QCOMPARE(
+        error,
+        QStringLiteral("Die Datei %1 ist eine Verknüpfung (ein Link) und wird nicht ersetzt.").arg(link));
+    QVERIFY(!WriteGameDayFile(dangling, sampleDay(), QStringLiteral("1.0"), &error));
+    QCOMPARE(readAll(foreign), fixtureBytes());
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("fremd.BWL")});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(dangling).isSymLink());
+
+    const GameDayReadResult read = ReadGameDayFile(link);
+    QCOMPARE(read.Outcome, GameDayReadResult::IsLink);
+    QCOMPARE(
+        GameDayReadProblem(read),
+        QStringLiteral("Die Datei ist eine Verknüpfung (ein Link) und wird nicht gelesen; gelesen werden nur "
+                       "Dateien, die im Datenverzeichnis selbst liegen."));
+    QCOMPARE(ReadGameDayFile(dangling).Outcome, GameDayReadResult::IsLink);
+
+    // The season overview lists the link as not counted and reads nothing outside the folder.
+    QVERIFY(QFile::copy(FixturePath, data.filePath(GameDayFileName(QDate(2003, 3, 19)))));
+    const Season season = LoadSeason(data.path(), 2003, RuleVariant::PinDifference);
+    QCOMPARE(season.Days.size(), size_t(1));
+    QCOMPARE(season.Days[0].FileName, GameDayFileName(QDate(2003, 3, 19)));
+    QCOMPARE(season.Problems.size(), size_t(1));
+    QCOMPARE(season.Problems[0].FileName, GameDayFileName(QDate(2003, 3, 5)));
+    QCOMPARE(season.Problems[0].Message, GameDayReadProblem(read));
 }
 
 void TestGameDayFile::fileNameAndDate_data()
@@ -557,14 +614,24 @@ void TestGameDayFile::windows1252()
     QCOMPARE(decoded.at(0x81), QChar(0x0081));
     // Every byte survives a load and a save.
     QCOMPARE(EncodeWindows1252(decoded), std::optional<QByteArray>(all));
-    // The table for Qt builds without the codec agrees in both directions.
-    QCOMPARE(GameDayFileDetail::DecodeWindows1252Table(all), decoded);
-    QCOMPARE(GameDayFileDetail::EncodeWindows1252Table(decoded), std::optional<QByteArray>(all));
-
-    for (const char* text : {"Łukasz", "José 😀", "Ω"}) {
-        QVERIFY(!EncodeWindows1252(QString::fromUtf8(text)));
-        QVERIFY(!GameDayFileDetail::EncodeWindows1252Table(QString::fromUtf8(text)));
+    // The conversion agrees with the system's Windows-1252 codec in both directions, for
+    // every byte and every character.
+    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        QCOMPARE(QString(decoder.decode(all)), decoded);
+        for (char32_t u = 1; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u < 0xE000)
+                continue;
+            const QString text{QChar(char16_t(u))};
+            QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+            const QByteArray system = encoder.encode(text);
+            const bool systemHolds = !encoder.hasError() && system.size() == 1;
+            QCOMPARE(EncodeWindows1252(text), systemHolds ? std::optional<QByteArray>(system) : std::nullopt);
+        }
     }
+
+    for (const char* text : {"Łukasz", "José 😀", "Ω"})
+        QVERIFY(!EncodeWindows1252(QString::fromUtf8(text)));
     QCOMPARE(EncodeWindows1252(QString::fromUtf8("Grüße €")), std::optional<QByteArray>("Gr\xfc\xdf"
                                                                                         "e \x80"));
 }

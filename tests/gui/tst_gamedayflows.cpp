@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "CashBox.h"
 #include "FormBowlingOpenDaten.h"
 #include "FormBowlingSaveDaten.h"
@@ -12,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void saveFlowCancelSavesNothing();
     void saveFlowWritesTheChosenDate();
     void saveFlowReportsFailures();
+    void failedSaveKeepsTheEarlierFile_data();
+    void failedSaveKeepsTheEarlierFile();
 
     void openDialogListsGameDayFiles();
     void chooseLoadFile();
@@ -117,6 +121,7 @@ private Q_SLOTS:
     void loadFlowRefusesOtherSizes_data();
     void loadFlowRefusesOtherSizes();
     void loadFlowOpenFailure();
+    void loadFlowRefusesLinks();
     void loadFlowNameWithoutDate();
     void loadFlowCancelled();
 
@@ -325,7 +330,12 @@ void TestGameDayFlows::saveFlowReportsFailures()
     QVERIFY(!result.written);
     // The heading is that of the chosen date even though the write failed.
     QCOMPARE(result.heading, QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
-    QCOMPARE(m_messages, (QList<Message>{{3, QStringLiteral("I/O-Fehler %1").arg(ENOTDIR)}}));
+    QCOMPARE(
+        m_messages,
+        (QList<Message>{{3, QStringLiteral("I/O-Fehler %1\rDie Datei %2 konnte nicht geschrieben "
+                                           "werden: Ist kein Verzeichnis.")
+                                .arg(ENOTDIR)
+                                .arg(m_dir->filePath(QStringLiteral("Datei/DATEN/Bowling_20030305.BWL")))}}));
 
     // A value the file cannot hold stops the save and keeps an earlier file.
     SetDataDirectoryForTesting(m_data);
@@ -341,6 +351,55 @@ void TestGameDayFlows::saveFlowReportsFailures()
                  {3, QStringLiteral(
                          "Der Name \"Bartholomäus Mustermann\" von Spieler 7 ist länger als 15 Zeichen.")}}));
     QCOMPARE(readAll(earlier), readAll(FixturePath));
+}
+
+void TestGameDayFlows::failedSaveKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString path = QStringLiteral("%1Bowling_20030305.BWL");
+    QTest::newRow("file-size limit") << "limit"
+                                     << QStringLiteral("I/O-Fehler 27\rDie Datei ") + path +
+                                            QStringLiteral(
+                                                " konnte nicht geschrieben werden: Die Datei ist zu groß.");
+    QTest::newRow("link named like the game day")
+        << "link"
+        << QStringLiteral("Die Datei ") + path +
+               QStringLiteral(" ist eine Verknüpfung (ein Link) und wird nicht ersetzt.");
+}
+
+void TestGameDayFlows::failedSaveKeepsTheEarlierFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    // The earlier game day lies in the folder, or, for the link, outside it.
+    QTemporaryDir outside;
+    const QString target = m_data + QStringLiteral("Bowling_20030305.BWL");
+    const QString earlier =
+        kind == QLatin1String("link") ? outside.filePath(QStringLiteral("fremd.BWL")) : target;
+    QVERIFY(QFile::copy(FixturePath, earlier));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(earlier, target));
+    const QStringList before = QDir(m_data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    GameDay day;
+    day.GameDayDate = QStringLiteral("05.03.2003");
+    day.player(1).Name = QStringLiteral("Neuer Name");
+    onNextModal([](QWidget* dialog) { click(dialog, "ButtonOKDatei"); });
+    SaveFlowResult result;
+    {
+        FileSizeLimit limit{kind == QLatin1String("limit") ? 1000u : 0u};
+        QVERIFY(limit.isSet());
+        result = RunSaveFlow(nullptr, day);
+    }
+    QVERIFY(result.dateChosen);
+    QVERIFY(!result.written);
+    QCOMPARE(m_messages, (QList<Message>{{3, message.arg(m_data)}}));
+    QCOMPARE(readAll(earlier), readAll(FixturePath));
+    QCOMPARE(QDir(m_data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files),
+             kind == QLatin1String("link") ? QStringList{QStringLiteral("fremd.BWL")} : QStringList());
+    QCOMPARE(day.player(1).Name, QStringLiteral("Neuer Name"));
 }
 
 void TestGameDayFlows::openDialogListsGameDayFiles()
@@ -501,6 +560,34 @@ void TestGameDayFlows::loadFlowOpenFailure()
              (QList<Message>{{0, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(ENOENT)},
                              {0, NotAGameDayFile}}));
     QCOMPARE(snapshot(day), before);
+}
+
+void TestGameDayFlows::loadFlowRefusesLinks()
+{
+    // The list offers no links; a file that becomes one while the dialog is open is not
+    // read either, and the file outside the folder stays as it was.
+    QTemporaryDir outside;
+    const QString foreign = outside.filePath(QStringLiteral("fremd.BWL"));
+    QVERIFY(QFile::copy(FixturePath, foreign));
+    const QString path = m_data + QStringLiteral("Bowling_20030305.BWL");
+    QVERIFY(writeAll(path, QByteArray(GameDayFileSize, '\0')));
+    GameDay day;
+    const QByteArray before = snapshot(day);
+    onNextModal([path, foreign](QWidget* dialog) {
+        selectFile(dialog, QStringLiteral("Bowling_20030305.BWL"));
+        QFile::remove(path);
+        QFile::link(foreign, path);
+        click(dialog, "ButtonOKDatei");
+    });
+    const LoadFlowResult result = RunLoadFlow(nullptr, day);
+    QVERIFY(!result.loaded);
+    QCOMPARE(m_messages,
+             (QList<Message>{{0, QStringLiteral("Die Datei ist eine Verknüpfung (ein Link) und wird "
+                                                "nicht gelesen; gelesen werden nur Dateien, die im "
+                                                "Datenverzeichnis selbst liegen.")}}));
+    QCOMPARE(snapshot(day), before);
+    QCOMPARE(readAll(foreign), readAll(FixturePath));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 void TestGameDayFlows::loadFlowNameWithoutDate()

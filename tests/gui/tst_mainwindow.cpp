@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -590,6 +591,10 @@ private Q_SLOTS:
         clickChild(&window, "ButtonInfo");
         QVERIFY(texts.contains(QStringLiteral("K e g l o r i a")));
         QVERIFY(texts.contains(VersionCaptionText()));
+        // Where the game days are kept, for backups.
+        QVERIFY2(texts.contains(QStringLiteral("Die Spieltage werden gespeichert in:\n") +
+                                QDir::toNativeSeparators(DataDirectory())),
+                 qPrintable(texts.join(QLatin1Char('|'))));
     }
 
     void endClosesTheWindow()

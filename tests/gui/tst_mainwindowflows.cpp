@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "../core/SheetBuilder.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
@@ -49,6 +50,8 @@ private Q_SLOTS:
 
     void loadsAGameDayThroughTheWindow();
     void savesAGameDayThroughTheWindow();
+    void failedSaveKeepsTheWindowAndItsGameDay();
+    void readOnlyDataFolderStillLoads();
     void longNameIsSavedAsItsFirst15Characters();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
@@ -154,6 +157,66 @@ void TestMainWindowFlows::savesAGameDayThroughTheWindow()
     QCOMPARE(int(bytes.at(13 + 3)), 1);
     QVERIFY(!window.hasUnsavedChanges());
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
+{
+    const QString earlier = m_dataDir->filePath("Bowling_20030305.BWL");
+    QVERIFY(QFile::copy(Fixture, earlier));
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    QTest::mouseClick(participationBox(&window, 5), Qt::LeftButton);
+
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
+            ->setSelectedDate(QDate(2003, 3, 5));
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    {
+        // The disk fills up half way through the file (a file-size limit stands for it).
+        FileSizeLimit limit{1000};
+        QVERIFY(limit.isSet());
+        clickChild(&window, "ButtonSpeichern");
+        QTRY_VERIFY(!m_messages.isEmpty());
+    }
+
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("3: I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: "
+                                        "Die Datei ist zu groß.")
+                             .arg(earlier)});
+    QVERIFY(window.isVisible());
+    QVERIFY(window.hasUnsavedChanges());
+    QCOMPARE(day.player(5).Participation, std::uint8_t(0));
+    QVERIFY(!participationBox(&window, 5)->isChecked());
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QFile fixture(Fixture);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fixture.readAll());
+}
+
+void TestMainWindowFlows::readOnlyDataFolderStillLoads()
+{
+    // The club's folder exists but cannot be written (root could write it anyway, so the
+    // test says so): its game days are still offered, only saving is switched off.
+    QVERIFY(QFile::copy(Fixture, m_dataDir->filePath("Bowling_20030305.BWL")));
+    SetDataDirectoryForTesting(m_dataDir->path(), false);
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("0: Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
+                                        "Eingegebene Daten können nicht gespeichert werden.")});
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ButtonSpeichern"))->isEnabled());
+
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"))->setCurrentRow(0);
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonLaden");
+    QTRY_COMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
+    QCOMPARE(panel(&window, "PanelKassenstand"), QStringLiteral("17,73 EUR"));
 }
 
 void TestMainWindowFlows::longNameIsSavedAsItsFirst15Characters()

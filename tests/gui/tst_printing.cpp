@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "FormBowlingRegeln.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void resultsPdfWithoutPrinter();
     void resultsPrintoutMarksNoCell();
     void resultsFailureRestoresWindow();
+    void failedPdfKeepsTheEarlierFile_data();
+    void failedPdfKeepsTheEarlierFile();
 
 private:
     QTemporaryDir m_dir;
@@ -556,6 +559,56 @@ void TestPrinting::resultsFailureRestoresWindow()
     QCOMPARE(m_messages.last().first, 3);
     window.checkRestored();
     window.close();
+}
+
+void TestPrinting::failedPdfKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<bool>("rules");
+    QTest::newRow("rules") << true;
+    QTest::newRow("results") << false;
+}
+
+void TestPrinting::failedPdfKeepsTheEarlierFile()
+{
+    QFETCH(bool, rules);
+    // The disk fills up half way through the PDF (a file-size limit stands for it).
+    const QString path = m_dir.filePath(rules ? "regeln-vorher.pdf" : "ergebnisse-vorher.pdf");
+    const QByteArray earlier = "%PDF-1.4 der Ausdruck von gestern";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    }
+    SetFileChoiceHook([&](const QString&, const QString&) { return path; });
+
+    if (rules) {
+        TFormRegelBox dialog(RuleVariant::PinDifference);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        FileSizeLimit limit{1000};
+        QVERIFY(limit.isSet());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ButtonDruckRegeln"), Qt::LeftButton);
+        dialog.close();
+    } else {
+        FakeMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FileSizeLimit limit{1000};
+        QVERIFY(limit.isSet());
+        PrintResults(&window, QDate(2003, 3, 5));
+        window.checkRestored();
+        window.close();
+    }
+
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.last().first, 3);
+    QCOMPARE(
+        m_messages.last().second,
+        QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei ist zu groß.")
+            .arg(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter("kegloria"), QStringList());
 }
 
 QTEST_MAIN(TestPrinting)

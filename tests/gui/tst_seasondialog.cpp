@@ -1,4 +1,6 @@
+#include "../core/FileSizeLimit.h"
 #include "../core/GameDayBytes.h"
+#include "../core/TestFiles.h"
 #include "FormSaison.h"
 #include "GuiTestSupport.h"
 #include "MessageBox.h"
@@ -51,6 +53,16 @@ void writeFolder(const QString& dir)
 template <typename T> T* child(QWidget* w, const char* name)
 {
     return w->findChild<T*>(QLatin1String(name));
+}
+
+// Exports the season shown as CSV and as PDF into the given files, then closes the dialog.
+void exportAndClose(QWidget* dialog, const QString& csvPath, const QString& pdfPath)
+{
+    SetFileChoiceHook([csvPath](const QString&, const QString&) { return csvPath; });
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
+    SetFileChoiceHook([pdfPath](const QString&, const QString&) { return pdfPath; });
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
 }
 
 // Anna, Bernd and Carla on two days of 2024, Carla away with excuse on the second; one
@@ -113,6 +125,7 @@ private Q_SLOTS:
         SetPrinterLookupForTesting([] { return QPrinterInfo(); });
     }
     void showsTheSeasonAndExports();
+    void failedExportsKeepTheEarlierFiles();
     void readsTheFolderOnce();
     void listsTheFilesNotCounted_data();
     void listsTheFilesNotCounted();
@@ -158,12 +171,7 @@ void TestSeasonDialog::showsTheSeasonAndExports()
         meierColour = players->item(0, 0)->background().color();
         schulzColour = players->item(2, 0)->background().color();
         summary = child<QLabel>(dialog, "LabelSaisonSumme")->text();
-
-        SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonCsv"), Qt::LeftButton);
-        SetFileChoiceHook([&](const QString&, const QString&) { return pdfPath; });
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonDruck"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(dialog, "ButtonSaisonSchliessen"), Qt::LeftButton);
+        exportAndClose(dialog, csvPath, pdfPath);
     });
     ShowSeason(dir.path(), RuleVariant::PinDifference);
 
@@ -181,6 +189,51 @@ void TestSeasonDialog::showsTheSeasonAndExports()
     QVERIFY(bytes.contains("Schulz;0;1;2;0;0,0;0;0;3,75;mehr als 2 Fehltage"));
     QVERIFY(QFile(pdfPath).size() > 1000);
     QCOMPARE(questions.size(), 1); // "no printer: save as PDF?"
+}
+
+void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
+{
+    // The disk fills up half way through each file (a file-size limit stands for it).
+    QTemporaryDir dir;
+    writeFolder(dir.path());
+    const QString csvPath = dir.filePath("Saison.csv");
+    const QString pdfPath = dir.filePath("Saison.pdf");
+    const QString pngPath = dir.filePath("Saison.png");
+    const QByteArray earlier = "die Saison von gestern";
+    for (const QString& path : {csvPath, pdfPath, pngPath}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    }
+    QList<QPair<int, QString>> messages;
+    SetMessageHook([&](int kind, const QString& text) {
+        messages.append({kind, text});
+        return int(AnswerYes);
+    });
+
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        FileSizeLimit limit{100};
+        QVERIFY(limit.isSet());
+        SetFileChoiceHook([&](const QString&, const QString&) { return pngPath; });
+        QTest::mouseClick(child<QPushButton>(dialog, "ButtonDiagrammPng"), Qt::LeftButton);
+        exportAndClose(dialog, csvPath, pdfPath);
+    });
+    ShowSeason(dir.path(), RuleVariant::PinDifference);
+
+    const QString failed =
+        QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei "
+                       "ist zu groß.");
+    QCOMPARE(messages,
+             (QList<QPair<int, QString>>{{3, failed.arg(pngPath)},
+                                         {3, failed.arg(csvPath)},
+                                         {1, QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen "
+                                                            "Saison 2004 stattdessen als PDF-Datei "
+                                                            "gespeichert werden?")},
+                                         {3, failed.arg(pdfPath)}}));
+    for (const QString& path : {csvPath, pdfPath, pngPath})
+        QCOMPARE(readAll(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("kegloria")), QStringList());
 }
 
 void TestSeasonDialog::readsTheFolderOnce()

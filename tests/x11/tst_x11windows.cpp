@@ -113,6 +113,9 @@ void TestX11Windows::initTestCase()
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("KEGLORIA_DEV"), QStringLiteral("1")); // no intro
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")));
+    // The test build's own lock places: a copy of the program running on this machine does
+    // not refuse the development copy under test.
+    env.insert(QStringLiteral("KEGLORIA_TEST_LOCK_ROOT"), m_dir->path());
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::MergedChannels);
     m_program.start(program);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Every file the program writes and every game day it reads goes through this unit: the
+// one place that talks to the operating system's file calls.
+
+// The system's reason for an error number, in German ("Auf dem Gerät ist kein
+// Speicherplatz mehr verfügbar").
+QString SystemErrorText(int errorCode);
+
+// "I/O-Fehler <n>\rDie Datei <path> konnte nicht geschrieben werden: <reason>."
+QString WriteFailureMessage(const QString& path, int errorCode);
+
+struct FileWriteResult {
+    bool Written = false;
+    // The system's error number of the call that failed; 0 when the file was refused.
+    int ErrorCode = 0;
+    // German, names the file; empty when written.
+    QString Message;
+};
+
+// Writes the bytes to a temporary file beside the target, checks every write, flushes it to
+// the disk and only then puts it in place of the earlier file. On any failure the earlier
+// file stays byte for byte as it was and the temporary file is gone. Only a regular file
+// is replaced: a link, a folder or a device of that name is refused and left alone.
+FileWriteResult WriteFileReplacing(const QString& path, const QByteArray& bytes);
+
+struct FileReadResult {
+    enum Status {
+        Read,
+        OpenFailed, // ErrorCode holds the system's error number
+        IsLink,
+        NotRegular, // a folder, pipe or device
+    };
+    Status Outcome = OpenFailed;
+    int ErrorCode = 0;
+    // At most maxBytes + 1 bytes, so that a caller sees a file that is too large.
+    QByteArray Bytes;
+};
+
+// Reads a regular file, never through a link and never from a pipe or device.
+FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
+// user or another program would give, never the name of a game day.
+bool IsLeftoverTemporaryName(const QString& fileName);
+
+// Removes the writer's temporary files that a write killed before its end left in the
+// folder; only regular files not touched for ten minutes, so a write still running in
+// another copy of the program keeps its file. Returns the names removed.
+QStringList RemoveLeftoverTemporaries(const QString& folder);
+
+// A write beyond the file-size limit then fails with its error number, which is reported,
+// instead of ending the program.
+void IgnoreFileSizeSignal();
+
+// A standard stream that was closed when the program started gets a placeholder that
+// refuses every write: no file the program opens later can take its number and receive
+// output meant for the terminal, and writing to it still fails as it should.
+void ReserveClosedStandardStreams();

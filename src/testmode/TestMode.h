@@ -1,0 +1,10 @@
+#pragma once
+
+// Test and measuring mode of the test build (kegloria-testmode), never of the installed
+// program. Set up only when asked for by the environment:
+// KEGLORIA_TEST_MESSAGES=<file> answers message boxes with their default button and
+// writes one line per event into the file ("message <kind> <text>", "shown <window>
+// <width>x<height>", "painted <window>", and "datadir <folder>" at once);
+// KEGLORIA_TEST_QUIT_ON_PAINT=1 ends the program after its main window's first paint;
+// KEGLORIA_TEST_LOCK_ROOT=<folder> puts the single-instance lock's places below that folder.
+void SetUpTestModeFromEnvironment();
