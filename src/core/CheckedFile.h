@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Every file the program writes and every game day it reads goes through this unit: the
 // one place that talks to the operating system's file calls.
@@ -43,6 +44,12 @@ struct FileReadResult {
 
 // Reads a regular file, never through a link and never from a pipe or device.
 FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// The names of the regular files in the folder (links to such files too, hidden files not)
+// that `wanted` accepts, in the order the folder lists them, or none when it cannot be read.
+// One pass: the name is asked first, the file system only about the names wanted, and
+// nothing is kept of the others.
+QStringList FileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted);
 
 // The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
 // user or another program would give, never the name of a game day.

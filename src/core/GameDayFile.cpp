@@ -94,7 +94,7 @@ QDate DateFromGameDayFileName(const QString& path)
 {
     if (path.size() < 12)
         return {};
-    const QString digits = path.mid(path.size() - 12, 8);
+    const QStringView digits = QStringView(path).mid(path.size() - 12, 8);
     for (QChar c : digits)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};

@@ -1,13 +1,12 @@
 #include "Season.h"
 
+#include "CheckedFile.h"
 #include "Csv.h"
 #include "GameDayFile.h"
 #include "TextProcedures.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace
@@ -23,11 +22,10 @@ void noteRead(const QString& path)
 
 // "Bowling_" + eight characters + ".BWL", in any letter case: what the cashier saved or
 // copied in, whether or not the eight characters make a date.
-bool looksLikeGameDayFile(const QString& name)
+bool looksLikeGameDayFile(QStringView name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^bowling_.{8}\\.bwl$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(name).hasMatch();
+    return name.size() == 20 && name.startsWith(u"bowling_", Qt::CaseInsensitive) &&
+           name.endsWith(u".bwl", Qt::CaseInsensitive);
 }
 
 QString tenthsText(int tenths)
@@ -139,6 +137,54 @@ ReadOutcome readGameDay(const QString& path)
     return {read.Content, {}};
 }
 
+// One pass over the folder that keeps only the names of game-day files (of the year, unless it
+// is 0); only those are sorted.
+SeasonFolder listSeasonFolder(const QString& folder, int year)
+{
+    SeasonFolder listing;
+    listing.Path = folder;
+    noteRead(folder);
+    QStringList names = FileNamesInFolder(folder, [year](const QString& name) {
+        if (!looksLikeGameDayFile(name))
+            return false;
+        const QDate date = year == 0 ? QDate() : DateFromGameDayFileName(name);
+        return !date.isValid() || date.year() == year;
+    });
+
+    std::vector<SeasonFolder::DateFiles> dated;
+    dated.reserve(size_t(names.size()));
+    for (QString& name : names) {
+        const QDate date = DateFromGameDayFileName(name);
+        if (date.isValid())
+            dated.push_back({date, {std::move(name)}});
+        else
+            listing.UndatedFileNames.append(std::move(name));
+    }
+    names = {};
+    std::sort(listing.UndatedFileNames.begin(), listing.UndatedFileNames.end());
+    std::sort(dated.begin(), dated.end(),
+              [](const SeasonFolder::DateFiles& a, const SeasonFolder::DateFiles& b) {
+                  return a.Date != b.Date ? a.Date < b.Date : a.FileNames.front() < b.FileNames.front();
+              });
+
+    listing.Dates.reserve(dated.size());
+    for (SeasonFolder::DateFiles& d : dated) {
+        if (listing.Dates.empty() || listing.Dates.back().Date != d.Date)
+            listing.Dates.push_back(std::move(d));
+        else
+            listing.Dates.back().FileNames.append(std::move(d.FileNames.front()));
+    }
+    for (SeasonFolder::DateFiles& d : listing.Dates) {
+        if (d.FileNames.size() < 2)
+            continue;
+        // The name the program itself writes wins; the rest stay in name order.
+        const QString own = GameDayFileName(d.Date);
+        std::stable_partition(d.FileNames.begin(), d.FileNames.end(),
+                              [&](const QString& n) { return n == own; });
+    }
+    return listing;
+}
+
 } // namespace
 
 int SeasonPlayer::AveragePinsTenths() const
@@ -155,29 +201,12 @@ void SetSeasonReadHookForTesting(SeasonReadHook hook)
 
 SeasonFolder ListSeasonFolder(const QString& folder)
 {
-    SeasonFolder listing;
-    listing.Path = folder;
-    noteRead(folder);
-    std::map<QDate, QStringList> byDate;
-    const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : entries) {
-        if (!looksLikeGameDayFile(name))
-            continue;
-        const QDate date = DateFromGameDayFileName(name);
-        if (date.isValid())
-            byDate[date].append(name);
-        else
-            listing.UndatedFileNames.append(name);
-    }
-    for (auto& [date, names] : byDate) {
-        // The name the program itself writes wins; the rest stay in name order.
-        const QString own = GameDayFileName(date);
-        std::sort(names.begin(), names.end());
-        std::stable_partition(names.begin(), names.end(), [&](const QString& n) { return n == own; });
-        listing.Dates.push_back({date, names});
-    }
-    std::sort(listing.UndatedFileNames.begin(), listing.UndatedFileNames.end());
-    return listing;
+    return listSeasonFolder(folder, 0);
+}
+
+SeasonFolder ListSeasonFolder(const QString& folder, int year)
+{
+    return listSeasonFolder(folder, year);
 }
 
 std::vector<int> SeasonYears(const SeasonFolder& folder)
@@ -243,7 +272,7 @@ Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& 
 
 Season LoadSeason(const QString& folder, int year, RuleVariant variant)
 {
-    return LoadSeason(ListSeasonFolder(folder), year, variant);
+    return LoadSeason(ListSeasonFolder(folder, year), year, variant);
 }
 
 std::optional<GameDayNames> NewestGameDayNames(const QString& folder)

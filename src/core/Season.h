@@ -71,6 +71,8 @@ struct SeasonFolder {
 };
 
 SeasonFolder ListSeasonFolder(const QString& folder);
+// The same with the dated files of that year only; the undated ones may belong to any year.
+SeasonFolder ListSeasonFolder(const QString& folder, int year);
 
 // Years for which the folder holds game-day files, ascending.
 std::vector<int> SeasonYears(const SeasonFolder& folder);

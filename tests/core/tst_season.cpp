@@ -3,6 +3,7 @@
 #include "Season.h"
 #include "SheetBuilder.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void eachDateOnce();
     void newestNames_data();
     void newestNames();
+    void folderListing_data();
+    void folderListing();
     void gameDayCsv();
 };
 
@@ -400,6 +403,60 @@ void TestSeason::newestNames()
     for (int n = 0; n < names.size(); ++n)
         got << newest->Names[size_t(n)] + QLatin1Char('/') + newest->PaymentClasses[size_t(n)];
     QCOMPARE(got, names);
+}
+
+void TestSeason::folderListing_data()
+{
+    QTest::addColumn<int>("year"); // 0: every year
+    QTest::addColumn<QStringList>("dates");
+
+    QTest::newRow("every year") << 0
+                                << QStringList{"20231220 Bowling_20231220.BWL",
+                                               "20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
+                                               "bowling_20240110.bwl",
+                                               "20240117 Bowling_20240117.BWL",
+                                               "20240131 Bowling_20240131.BWL"};
+    QTest::newRow("one year") << 2024
+                              << QStringList{"20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
+                                             "bowling_20240110.bwl",
+                                             "20240117 Bowling_20240117.BWL",
+                                             "20240131 Bowling_20240131.BWL"};
+    QTest::newRow("a year without game days") << 2022 << QStringList{};
+}
+
+void TestSeason::folderListing()
+{
+    QFETCH(int, year);
+    QFETCH(QStringList, dates);
+    QTemporaryDir dir;
+    QVERIFY(writeFolder(dir.path(), Folder{{"Bowling_20240117.BWL", "x"},
+                                           {"bowling_20240110.bwl", "x"},
+                                           {"Bowling_20240110.BWL", "x"},
+                                           {"BOWLING_20240110.BWL", "x"},
+                                           {"Bowling_20231220.BWL", "x"},
+                                           {"Bowling_2024O117.BWL", "x"},
+                                           {"Bowling_20241301.BWL", "x"},
+                                           {"Bowling_20240110.BWL.bak", "x"},
+                                           {"Bowling_20240110.csv", "x"},
+                                           {"Notizen.txt", "x"}}));
+    // A folder is no game day, whatever its name, nor is a link that leads nowhere. A link to
+    // a file is listed: reading it refuses it, and the season names it.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Bowling_20240124.BWL")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Notizen.txt")),
+                        dir.filePath(QStringLiteral("Bowling_20240131.BWL"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("fehlt")),
+                        dir.filePath(QStringLiteral("Bowling_20240207.BWL"))));
+
+    const SeasonFolder listing =
+        year == 0 ? ListSeasonFolder(dir.path()) : ListSeasonFolder(dir.path(), year);
+    QCOMPARE(listing.Path, dir.path());
+    QStringList listed;
+    for (const SeasonFolder::DateFiles& d : listing.Dates)
+        listed << d.Date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') +
+                      d.FileNames.join(QLatin1Char(' '));
+    QCOMPARE(listed, dates);
+    // Whatever the year: such a name may stand for a game day of any season.
+    QCOMPARE(listing.UndatedFileNames, QStringList({"Bowling_20241301.BWL", "Bowling_2024O117.BWL"}));
 }
 
 void TestSeason::gameDayCsv()
