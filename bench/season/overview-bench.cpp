@@ -1,44 +1,71 @@
-// Opening the season overview window over a folder of about twenty years of weekly game
-// days ending with a full year: from the dialog's construction to its first paint, a few
-// times, median and range.
+// Opening the season overview window over a folder, as a click in the running program does:
+// from the dialog's construction to the end of its first paint.
+//   season-overview-bench FOLDER [RUNS]
+// prints the first opening and, with RUNS > 1, the median, minimum and maximum of the
+// openings after it (the first one also fills Qt's font and style caches).
 #include "FormSaison.h"
-#include "WeeklyGameDays.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+namespace
+{
+
+class FirstPaint : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Milliseconds from construction until the window's first paint has been delivered, with
+// every child painted in the same pass.
+double openOnce(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TFormSaison dialog(folder, RuleVariant::PinDifference);
+    FirstPaint paint;
+    dialog.installEventFilter(&paint);
+    dialog.show();
+    while (!paint.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
-    QTemporaryDir dir;
-
-    if (!WriteWeeklyGameDays(dir.path(), files))
-        return 1;
-
-    std::vector<double> times;
-    for (int r = 0; r < runs + 1; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
-            dialog.show();
-            QApplication::processEvents();
-            dialog.repaint();
-            if (r > 0) // the first opening warms the file cache and Qt's own caches
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: season-overview-bench FOLDER [RUNS]\n");
+        return 2;
     }
-    std::sort(times.begin(), times.end());
-    std::printf("files: %d; open the season overview (construct, show, first paint), %d runs:\n", files,
-                runs);
-    std::printf("  median %.1f ms, min %.1f ms, max %.1f ms\n", times[times.size() / 2], times.front(),
-                times.back());
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+
+    const double first = openOnce(folder);
+    std::vector<double> times;
+    for (int r = 1; r < runs; ++r)
+        times.push_back(openOnce(folder));
+    std::printf("first %.1f", first);
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        std::printf(" median %.1f min %.1f max %.1f", times[times.size() / 2], times.front(), times.back());
+    }
+    std::printf("\n");
     return 0;
 }
