@@ -24,9 +24,20 @@ static void initIntroResources()
     Q_INIT_RESOURCE(intro);
 }
 
+namespace
+{
+
+QString& startUpVideoForTesting()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
 TFormIntro::TFormIntro(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::TFormIntro>()),
-      m_videoSource(DefaultVideoSource())
+      m_videoSource(startUpVideoForTesting().isEmpty() ? DefaultVideoSource() : startUpVideoForTesting())
 {
     initIntroResources();
     m_ui->setupUi(this);
@@ -74,6 +85,11 @@ void TFormIntro::FormCreate()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormIntro::SetStartUpVideoForTesting(const QString& path)
+{
+    startUpVideoForTesting() = path;
 }
 
 void TFormIntro::SetVideoSource(const QString& path)

@@ -35,6 +35,8 @@ public:
     bool PlayIntroVideo();
 
     static QString DefaultVideoSource();
+    // The test build plays a short clip at start-up; an empty path goes back to the built-in video.
+    static void SetStartUpVideoForTesting(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

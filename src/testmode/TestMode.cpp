@@ -66,6 +66,9 @@ void SetUpTestModeFromEnvironment()
     const QString lockRoot = qEnvironmentVariable("KEGLORIA_TEST_LOCK_ROOT");
     if (!lockRoot.isEmpty())
         SetInstanceLockRootForTesting(lockRoot);
+    const QString introVideo = qEnvironmentVariable("KEGLORIA_TEST_INTRO_VIDEO");
+    if (!introVideo.isEmpty())
+        TFormIntro::SetStartUpVideoForTesting(introVideo);
     const QString logPath = qEnvironmentVariable("KEGLORIA_TEST_MESSAGES");
     const bool quitOnPaint = qEnvironmentVariable("KEGLORIA_TEST_QUIT_ON_PAINT") == QLatin1String("1");
     if (logPath.isEmpty() && !quitOnPaint)

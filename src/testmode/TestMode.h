@@ -6,5 +6,6 @@
 // writes one line per event into the file ("message <kind> <text>", "shown <window>
 // <width>x<height>", "painted <window>", and "datadir <folder>" at once);
 // KEGLORIA_TEST_QUIT_ON_PAINT=1 ends the program after its main window's first paint;
-// KEGLORIA_TEST_LOCK_ROOT=<folder> puts the single-instance lock's places below that folder.
+// KEGLORIA_TEST_LOCK_ROOT=<folder> puts the single-instance lock's places below that folder;
+// KEGLORIA_TEST_INTRO_VIDEO=<file> plays that video in the intro instead of the built-in one.
 void SetUpTestModeFromEnvironment();

@@ -4,6 +4,7 @@ set(app_test_env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=
 
 add_executable(tst_formintro ${CMAKE_CURRENT_LIST_DIR}/tst_formintro.cpp)
 target_link_libraries(tst_formintro PRIVATE kegloria_gui Qt6::Test)
+target_compile_definitions(tst_formintro PRIVATE KEGLORIA_SHORT_CLIP="${CMAKE_SOURCE_DIR}/tests/data/intro-short.avi")
 add_test(NAME tst_formintro COMMAND tst_formintro)
 set_tests_properties(tst_formintro PROPERTIES ENVIRONMENT "${app_test_env}" TIMEOUT 120)
 
@@ -15,6 +16,7 @@ target_compile_definitions(tst_startup PRIVATE
   KEGLORIA_BINARY="$<TARGET_FILE:kegloria-testmode>"
   KEGLORIA_INSTALLED_NAME="$<TARGET_FILE_NAME:kegloria>"
   KEGLORIA_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  KEGLORIA_SHORT_CLIP="${CMAKE_SOURCE_DIR}/tests/data/intro-short.avi"
   KEGLORIA_CMAKE_COMMAND="${CMAKE_COMMAND}")
 add_dependencies(tst_startup kegloria kegloria-testmode)
 add_test(NAME tst_startup COMMAND tst_startup)

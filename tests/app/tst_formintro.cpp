@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,7 +25,8 @@ private Q_SLOTS:
     void keyOrClickSkipsTheIntro_data();
     void keyOrClickSkipsTheIntro();
     void playingStopsAtTheLimit();
-    void builtInVideoPlaysToItsEnd();
+    void videoPlaysToItsEnd();
+    void builtInVideoLoadsWithItsLength();
 
 private:
     QTemporaryDir m_dir;
@@ -151,9 +153,11 @@ void TestFormIntro::playingStopsAtTheLimit()
     QVERIFY(player->playbackState() != QMediaPlayer::PlayingState);
 }
 
-void TestFormIntro::builtInVideoPlaysToItsEnd()
+void TestFormIntro::videoPlaysToItsEnd()
 {
+    // A clip of a fraction of a second in the intro video's size and codecs.
     TFormIntro intro;
+    intro.SetVideoSource(QStringLiteral(KEGLORIA_SHORT_CLIP));
     intro.SetMaximumPlayMilliseconds(60000); // a busy test machine must not cut it short
     intro.show();
     auto* video = intro.findChild<QVideoWidget*>();
@@ -170,6 +174,24 @@ void TestFormIntro::builtInVideoPlaysToItsEnd()
     // Pictures were decoded and shown; a busy machine may drop late ones.
     QVERIFY(frames > 0);
     QCOMPARE(frameSize, QSize(320, 240));
+}
+
+void TestFormIntro::builtInVideoLoadsWithItsLength()
+{
+    // Loaded, never played: the container, its streams and its length, in no time.
+    QFile file(TFormIntro::DefaultVideoSource());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMediaPlayer player;
+    QVideoSink sink;
+    player.setVideoSink(&sink);
+    player.setSourceDevice(&file, QUrl(QStringLiteral("qrc") + TFormIntro::DefaultVideoSource()));
+    QTRY_COMPARE_WITH_TIMEOUT(player.mediaStatus(), QMediaPlayer::LoadedMedia, 30000);
+    QCOMPARE(player.error(), QMediaPlayer::NoError);
+    QVERIFY(player.hasVideo());
+    QVERIFY(player.hasAudio());
+    QVERIFY2(qAbs(player.duration() - 10000) <= 100, qPrintable(QString::number(player.duration())));
+    QCOMPARE(player.metaData().value(QMediaMetaData::Resolution).toSize(), QSize(320, 240));
+    QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
 }
 
 QTEST_MAIN(TestFormIntro)

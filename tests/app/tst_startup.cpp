@@ -126,6 +126,8 @@ QProcess* TestStartUp::start(const QString& name, const QStringList& extra, cons
     env.insert(QStringLiteral("TMPDIR"), m_tempDir);
     env.insert(QStringLiteral("KEGLORIA_TEST_MESSAGES"), logOf(name));
     env.insert(QStringLiteral("KEGLORIA_TEST_LOCK_ROOT"), m_lockRoot);
+    // An intro of a fraction of a second: no test sits through the ten-second video.
+    env.insert(QStringLiteral("KEGLORIA_TEST_INTRO_VIDEO"), QStringLiteral(KEGLORIA_SHORT_CLIP));
     for (const QString& e : extra) {
         if (e.startsWith(QLatin1Char('-')))
             env.remove(e.mid(1));
@@ -298,7 +300,7 @@ void TestStartUp::developmentCopiesNeverRefuseEachOther()
 void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
 {
     QProcess* p = start(QStringLiteral("full"), {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")});
-    // The intro is over after at most 15 s, whether or not the video plays here.
+    // The intro is over when its short clip has played, or at once when it cannot play here.
     QVERIFY(p->waitForFinished(40000));
     QCOMPARE(p->exitCode(), 0);
     const QStringList shown =
