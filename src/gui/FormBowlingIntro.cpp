@@ -17,6 +17,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
 
 // The resources live in a static library: nothing would pull them in by itself.
 static void initIntroResources()
@@ -27,10 +31,50 @@ static void initIntroResources()
 namespace
 {
 
+// Qt's GStreamer back end has been seen to drop the demuxer's error on a cut file now and then
+// and wait for data that never comes. Such a file is refused before the player sees it; for
+// whatever else stalls the back end, a video that has not loaded by then has failed.
+constexpr int LoadingLimitMilliseconds = 3000;
+
 QString& startUpVideoForTesting()
 {
     static QString path;
     return path;
+}
+
+quint32 littleEndian32(const char* bytes)
+{
+    return qFromLittleEndian<quint32>(bytes);
+}
+
+// An AVI file whose RIFF length lies within the data and whose chunks up to that length fit
+// in it and hold the stream headers and the pictures. Only chunk headers are read; the file is
+// left at its start.
+bool isCompleteAviFile(QFile& file)
+{
+    char head[12];
+    if (file.read(head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "AVI ", 4) != 0)
+        return false;
+    const qint64 end = 8 + qint64(littleEndian32(head + 4));
+    if (end > file.size())
+        return false;
+    bool headers = false;
+    bool pictures = false;
+    for (qint64 at = 12; at + 8 <= end;) {
+        char chunk[12];
+        if (!file.seek(at) || file.read(chunk, sizeof chunk) < 8)
+            return false;
+        const qint64 length = littleEndian32(chunk + 4);
+        if (at + 8 + length > end)
+            return false;
+        if (std::memcmp(chunk, "LIST", 4) == 0 && length >= 4) {
+            headers = headers || std::memcmp(chunk + 8, "hdrl", 4) == 0;
+            pictures = pictures || std::memcmp(chunk + 8, "movi", 4) == 0;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return headers && pictures && file.seek(0);
 }
 
 } // namespace
@@ -107,7 +151,7 @@ bool TFormIntro::PlayIntroVideo()
     // Played from memory through a device: nothing is extracted to disk.
     releasePlayer();
     m_videoFile = std::make_unique<QFile>(m_videoSource);
-    if (!m_videoFile->open(QIODevice::ReadOnly))
+    if (!m_videoFile->open(QIODevice::ReadOnly) || !isCompleteAviFile(*m_videoFile))
         return false;
 
     m_player = new QMediaPlayer(this);
@@ -127,6 +171,11 @@ bool TFormIntro::PlayIntroVideo()
     });
     connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(m_maximumPlayMilliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::min(LoadingLimitMilliseconds, m_maximumPlayMilliseconds), &loop, [&] {
+        const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+        if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
+            loop.quit();
+    });
 
     // The address only names the stream (some back ends go by its extension).
     const QUrl name = m_videoSource.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + m_videoSource)

@@ -90,6 +90,16 @@ void TestFormIntro::unplayableVideoEndsTheIntroAtOnce_data()
                                                             "AVI LIST",
                                                             16)
                                               << true;
+    QFile clip(QStringLiteral(KEGLORIA_SHORT_CLIP));
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    const QByteArray video = clip.readAll();
+    QVERIFY(video.size() > 4096);
+    QTest::newRow("stream headers only") << video.left(2048) << true;
+    QTest::newRow("cut in the pictures") << video.left(video.size() / 2) << true;
+    QTest::newRow("last byte missing") << video.chopped(1) << true;
+    QByteArray noPictures = video;
+    noPictures.replace(noPictures.indexOf("movi"), 4, "xxxx");
+    QTest::newRow("no pictures") << noPictures << true;
 }
 
 void TestFormIntro::unplayableVideoEndsTheIntroAtOnce()
@@ -112,6 +122,8 @@ void TestFormIntro::unplayableVideoEndsTheIntroAtOnce()
     clock.start();
     QVERIFY(!intro.PlayIntroVideo());
     QVERIFY2(clock.elapsed() < 50000, "the failure went unnoticed until the limit");
+    // Refused before any player saw it: the media back end cannot lose this failure.
+    QVERIFY(!intro.findChild<QMediaPlayer*>());
 }
 
 void TestFormIntro::keyOrClickSkipsTheIntro_data()
