@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the running main window under a virtual display:
-#  - CPU time the program uses over 10 s of idling (expected: nothing measurable);
+#  - CPU time the program uses over 30 s of idling (IDLE_SECONDS=...) in the main window,
+#    and again with the season overview open (expected: nothing measurable);
 #  - how often the cash box is computed for one typed count (expected: once).
 # Usage: bench/idle.sh [path/to/kegloria]   (needs xvfb-run and xdotool)
 set -euo pipefail
@@ -23,12 +24,17 @@ pid=$!
 xdotool search --sync --onlyvisible --name "Version:" >/dev/null
 sleep 2
 
+idle=${IDLE_SECONDS:-30}
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep 10
-after=$(ticks)
-cpu_ms=$(( (after - before) * 1000 / hz ))
+idle_cpu_ms() {
+  local before after
+  before=$(ticks)
+  sleep "$idle"
+  after=$(ticks)
+  echo $(((after - before) * 1000 / hz))
+}
+cpu_ms=$(idle_cpu_ms)
 
 window=$(xdotool search --onlyvisible --name "Version:" | head -n 1)
 xdotool windowfocus --sync "$window"
@@ -40,5 +46,12 @@ xdotool key --window "$window" Return
 sleep 1
 computed_after=$(grep -c "cash box computed" "$log" || true)
 
-echo "CPU time over 10 s idle: ${cpu_ms} ms (clock tick $((1000 / hz)) ms)"
+# Alt+A opens the season overview over the program's data folder.
+xdotool key --window "$window" alt+a
+xdotool search --sync --onlyvisible --name "^Saison" >/dev/null
+sleep 2
+season_cpu_ms=$(idle_cpu_ms)
+
+echo "CPU time over $idle s idle, main window: ${cpu_ms} ms (clock tick $((1000 / hz)) ms)"
+echo "CPU time over $idle s idle, season overview open: ${season_cpu_ms} ms"
 echo "Cash-box computations for one typed count: $((computed_after - computed_before))"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes tests/data/intro-short.avi: the intro tests' clip, 0.4 s of a box crossing a plain
 # background, with silence. Same size, rate and codecs as the intro video (320x240, 15 fps,
-# MPEG-4 Part 2 video and 8-bit PCM sound in AVI), so that the tests go through the same
+# XVID video and 8-bit PCM sound in AVI), so that the tests go through the same
 # demuxer and decoders without waiting ten seconds. Needs Debian's ffmpeg.
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/tests/data/intro-short.avi"
