@@ -20,6 +20,8 @@ TFormInfo::TFormInfo(QWidget* parent)
                                          QDir::toNativeSeparators(DataDirectory()));
     connect(m_ui->ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->ButtonHandbuch, &QPushButton::clicked, this, [this] { ShowManual(this); });
+    // Enter and Space still close the box; the manual is one Alt+H away.
+    m_ui->ButtonOK->setFocus();
     setFixedSize(sizeHint());
 }
 

@@ -103,6 +103,10 @@ private Q_SLOTS:
             auto* button = box.findChild<QPushButton*>(QStringLiteral("ButtonHandbuch"));
             QVERIFY(button);
             QCOMPARE(button->text(), QStringLiteral("&Handbuch"));
+            // The box still opens on "OK": Enter closes it as ever.
+            QApplication::setActiveWindow(&box);
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            QCOMPARE(QApplication::focusWidget(), box.findChild<QPushButton*>(QStringLiteral("ButtonOK")));
             // By the mouse and by its accelerator.
             for (const bool byKey : {false, true}) {
                 QApplication::setActiveWindow(&box);
