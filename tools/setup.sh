@@ -11,6 +11,7 @@ KEGLORIA_PACKAGES=(
   fonts-dejavu-core
   qt6-translations-l10n
   xvfb x11-utils xdotool
+  dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 kegloria_missing_packages() {

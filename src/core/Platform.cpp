@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -37,13 +38,20 @@ QString ChooseDataDirectory(const QString& programDir, bool dataBesideProgramExi
     return withSeparator(appDataDir) + QStringLiteral("DATEN/");
 }
 
+bool IsInstalledProgramFolder(const QString& programDir)
+{
+    const QDir bin(programDir);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo(bin.filePath(QStringLiteral("../share/applications/kegloria.desktop"))).isFile();
+}
+
 QString DataDirectory()
 {
     if (!dataDirectoryOverride().path.isEmpty())
         return withSeparator(dataDirectoryOverride().path);
     const QString programDir = QCoreApplication::applicationDirPath();
     return ChooseDataDirectory(programDir, QFileInfo(programDir + QStringLiteral("/DATEN")).isDir(),
-                               QFileInfo(programDir).isWritable(),
+                               !IsInstalledProgramFolder(programDir) && QFileInfo(programDir).isWritable(),
                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 

@@ -12,6 +12,11 @@ QString DataDirectory();
 QString ChooseDataDirectory(const QString& programDir, bool dataBesideProgramExists, bool programDirWritable,
                             const QString& appDataDir);
 
+// A program in a "bin" folder whose "../share/applications" holds the program's desktop entry
+// is installed (a package, or cmake --install): its data belongs to the user even where its
+// folder can be written, as by root.
+bool IsInstalledProgramFolder(const QString& programDir);
+
 // Whether files can be created in the data folder; false also when it does not exist.
 bool DataDirectoryWritable();
 

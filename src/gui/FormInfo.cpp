@@ -1,5 +1,6 @@
 #include "FormInfo.h"
 
+#include "FormHandbuch.h"
 #include "Platform.h"
 #include "TextProcedures.h"
 #include "VersionInfo.h"
@@ -18,6 +19,9 @@ TFormInfo::TFormInfo(QWidget* parent)
     m_ui->LabelDatenverzeichnis->setText(QStringLiteral("Die Spieltage werden gespeichert in:\n") +
                                          QDir::toNativeSeparators(DataDirectory()));
     connect(m_ui->ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->ButtonHandbuch, &QPushButton::clicked, this, [this] { ShowManual(this); });
+    // Enter and Space still close the box; the manual is one Alt+H away.
+    m_ui->ButtonOK->setFocus();
     setFixedSize(sizeHint());
 }
 

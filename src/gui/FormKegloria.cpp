@@ -4,6 +4,7 @@
 #include "FormBowlingRegeln.h"
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
+#include "FormHandbuch.h"
 #include "FormInfo.h"
 #include "FormSaison.h"
 #include "FormSpielAnsicht.h"
@@ -32,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -96,6 +98,10 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     initMainWindowResources();
     m_ui->setupUi(this);
     FormCreate();
+    // F1 is the desktop's key for a program's manual.
+    auto* manualKey = new QShortcut(QKeySequence::HelpContents, this);
+    manualKey->setObjectName(QStringLiteral("ShortcutHandbuch"));
+    connect(manualKey, &QShortcut::activated, this, [this] { ShowManual(this); });
 }
 
 TFormBowling::~TFormBowling() = default;

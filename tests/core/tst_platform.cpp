@@ -1,5 +1,9 @@
 #include "Platform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlatform : public QObject
@@ -8,6 +12,8 @@ class TestPlatform : public QObject
 private Q_SLOTS:
     void dataDirectory_data();
     void dataDirectory();
+    void installedProgramFolder_data();
+    void installedProgramFolder();
 };
 
 void TestPlatform::dataDirectory_data()
@@ -33,6 +39,41 @@ void TestPlatform::dataDirectory()
     QCOMPARE(ChooseDataDirectory(QStringLiteral("/opt/kegloria"), besideExists, programDirWritable,
                                  QStringLiteral("/home/kasse/.local/share/kegloria")),
              chosen);
+}
+
+void TestPlatform::installedProgramFolder_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("desktopEntry");
+    QTest::addColumn<bool>("installed");
+    // A package's /usr/bin, which root may write: the game days still go to the user's folder.
+    QTest::newRow("package") << "usr/bin"
+                             << "usr/share/applications/kegloria.desktop" << true;
+    QTest::newRow("cmake --install into ~/.local") << ".local/bin"
+                                                   << ".local/share/applications/kegloria.desktop" << true;
+    QTest::newRow("build folder") << "build"
+                                  << "share/applications/kegloria.desktop" << false;
+    QTest::newRow("bin without the desktop entry") << "usr/bin"
+                                                   << "" << false;
+    QTest::newRow("another program's desktop entry") << "usr/bin"
+                                                     << "usr/share/applications/other.desktop" << false;
+    QTest::newRow("club folder on a stick") << "Kegloria"
+                                            << "" << false;
+}
+
+void TestPlatform::installedProgramFolder()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, desktopEntry);
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(programDir));
+    if (!desktopEntry.isEmpty()) {
+        QVERIFY(QDir(root.path()).mkpath(QFileInfo(desktopEntry).path()));
+        QFile entry(root.filePath(desktopEntry));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(IsInstalledProgramFolder(root.filePath(programDir)), installed);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

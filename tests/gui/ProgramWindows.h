@@ -9,6 +9,7 @@
 #include "FormBowlingSaveDaten.h"
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
+#include "FormHandbuch.h"
 #include "FormInfo.h"
 #include "FormKegloria.h"
 #include "FormSaison.h"
@@ -78,6 +79,7 @@ inline std::vector<ProgramWindow> programWindows()
         {QStringLiteral("rules"),
          [](ProgramFixture&) -> W { return std::make_unique<TFormRegelBox>(RuleVariant::PinDifference); }},
         {QStringLiteral("info"), [](ProgramFixture&) -> W { return std::make_unique<TFormInfo>(); }},
+        {QStringLiteral("manual"), [](ProgramFixture&) -> W { return std::make_unique<TFormHandbuch>(); }},
         {QStringLiteral("season"),
          [](ProgramFixture& f) -> W {
              return std::make_unique<TFormSaison>(f.dataDirectory(), RuleVariant::PinDifference);

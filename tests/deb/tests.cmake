@@ -1,0 +1,15 @@
+# Builds the Debian package from this build's program with tools/make-deb.sh and checks it;
+# skipped where dpkg-dev, lintian, appstream or desktop-file-utils are missing.
+add_executable(tst_debpackage ${CMAKE_CURRENT_LIST_DIR}/tst_debpackage.cpp)
+target_link_libraries(tst_debpackage PRIVATE Qt6::Core Qt6::Test)
+target_compile_definitions(tst_debpackage PRIVATE
+  KEGLORIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KEGLORIA_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>"
+  KEGLORIA_VERSION="${PROJECT_VERSION}")
+add_dependencies(tst_debpackage kegloria)
+add_test(NAME tst_debpackage COMMAND tst_debpackage)
+set_tests_properties(tst_debpackage PROPERTIES
+  ENVIRONMENT "LC_ALL=C.UTF-8"
+  SKIP_REGULAR_EXPRESSION "SKIP   : "
+  TIMEOUT 300)
