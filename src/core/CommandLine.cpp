@@ -51,25 +51,27 @@ QString help(const std::vector<ExtraCommand>& extra)
     for (const ExtraCommand& command : extra)
         commands += command.Help;
     return usage(extra) +
-           QStringLiteral("\n"
-                          "Ohne Befehl öffnet kegloria das Fenster mit dem Spieltag.\n"
-                          "\n"
-                          "Befehle (die Tabelle erscheint auf der Standardausgabe: Semikolon als Trenner,\n"
-                          "Dezimalkomma, UTF-8):\n"
-                          "  --export-csv DATEI.BWL      ein gespeicherter Spieltag: Zählwerte, Beträge und\n"
-                          "                              Summen\n"
-                          "  --season-csv JAHR [ORDNER]  die Saison eines Jahres aus den Spieltagen im ORDNER\n"
-                          "                              (ohne ORDNER: im Datenverzeichnis)\n") +
+           QStringLiteral(
+               "\n"
+               "Ohne Befehl öffnet kegloria das Fenster mit dem Spieltag.\n"
+               "\n"
+               "Befehle (die Tabelle erscheint auf der Standardausgabe: Semikolon als Trenner,\n"
+               "Dezimalkomma, UTF-8):\n"
+               "  --export-csv DATEI.BWL      ein gespeicherter Spieltag: Zählwerte, Beträge und\n"
+               "                              Summen\n"
+               "  --season-csv JAHR [ORDNER]  die Saison eines Jahres aus den Spieltagen im ORDNER\n"
+               "                              (ohne ORDNER: im Datenverzeichnis)\n") +
            commands +
-           QStringLiteral("  -h, --help                  zeigt diese Hilfe\n"
-                   "  -v, --version               zeigt die Version\n"
-                   "\n"
-                   "Qt-Optionen wie -platform NAME, -style NAME oder -reverse gelten für das Fenster.\n"
-                   "\n"
-                   "Umgebung: KEGLORIA_DEV=1 startet im Entwicklungsmodus (ohne Intro).\n"
-                   "\n"
-                          "Rückgabewert: 0 bei Erfolg, 1 wenn etwas nicht gelesen oder geschrieben werden\n"
-                          "konnte, 2 bei einem falschen Aufruf.\n");
+           QStringLiteral(
+               "  -h, --help                  zeigt diese Hilfe\n"
+               "  -v, --version               zeigt die Version\n"
+               "\n"
+               "Qt-Optionen wie -platform NAME, -style NAME oder -reverse gelten für das Fenster.\n"
+               "\n"
+               "Umgebung: KEGLORIA_DEV=1 startet im Entwicklungsmodus (ohne Intro).\n"
+               "\n"
+               "Rückgabewert: 0 bei Erfolg, 1 wenn etwas nicht gelesen oder geschrieben werden\n"
+               "konnte, 2 bei einem falschen Aufruf.\n");
 }
 
 enum class QtOptionKind {
@@ -190,8 +192,8 @@ int runCommand(int argc, char* argv[], const QStringList& args, const std::vecto
         print(stdout, QStringLiteral("kegloria ") + VersionInfo().FileVersion + QLatin1Char('\n'));
         return ExitOk;
     }
-    const auto other = std::find_if(extra.begin(), extra.end(),
-                                    [&](const ExtraCommand& c) { return command == c.Name; });
+    const auto other =
+        std::find_if(extra.begin(), extra.end(), [&](const ExtraCommand& c) { return command == c.Name; });
     const bool exportCommand = command == QLatin1String("--export-csv") && args.size() == 2;
     const bool seasonCommand =
         command == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3);

@@ -104,9 +104,9 @@ QString LockDataFolder(const QString& folder)
         }();
         Q_UNUSED(releasedAtTheEnd);
         // Who has the folder, for the copies that come later; the lock holds without it.
-        WriteFileReplacing(QDir(clean).filePath(DataFolderLockInfoName),
-                           lockInfo(QSysInfo::machineHostName(), QCoreApplication::applicationPid(),
-                                    userName()));
+        WriteFileReplacing(
+            QDir(clean).filePath(DataFolderLockInfoName),
+            lockInfo(QSysInfo::machineHostName(), QCoreApplication::applicationPid(), userName()));
         state.lock = std::move(lock);
         return {};
     }

@@ -32,13 +32,15 @@ TFormDatenordner::TFormDatenordner(QWidget* parent)
     const QString chosen = ChosenDataDirectory();
     m_ui->EditDatenordner->setText(shown(chosen.isEmpty() ? DefaultDataDirectory() : chosen));
     m_ui->LabelDatenordnerHinweis->setText(
-        QStringLiteral("Ein anderer Ordner gilt ab dem nächsten Start von Kegloria. Ohne Einstellung ist es\n") +
+        QStringLiteral(
+            "Ein anderer Ordner gilt ab dem nächsten Start von Kegloria. Ohne Einstellung ist es\n") +
         shown(DefaultDataDirectory()));
     connect(m_ui->ButtonDatenordnerWaehlen, &QPushButton::clicked, this,
             &TFormDatenordner::ButtonDatenordnerWaehlenClick);
     connect(m_ui->ButtonDatenordnerStandard, &QPushButton::clicked, this,
             &TFormDatenordner::ButtonDatenordnerStandardClick);
-    connect(m_ui->ButtonDatenordnerOK, &QPushButton::clicked, this, &TFormDatenordner::ButtonDatenordnerOKClick);
+    connect(m_ui->ButtonDatenordnerOK, &QPushButton::clicked, this,
+            &TFormDatenordner::ButtonDatenordnerOKClick);
     connect(m_ui->ButtonDatenordnerAbbruch, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->EditDatenordner->setFocus();
     m_ui->EditDatenordner->selectAll();
@@ -67,7 +69,8 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
         refusal = QStringLiteral("Bitte einen Ordner angeben.");
     else if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(typed)))
         refusal = QStringLiteral("\"%1\" ist kein vollständiger Pfad eines Ordners.").arg(typed);
-    else if (!QFileInfo(QDir::fromNativeSeparators(typed)).isDir() && !sameFolder(typed, DefaultDataDirectory()))
+    else if (!QFileInfo(QDir::fromNativeSeparators(typed)).isDir() &&
+             !sameFolder(typed, DefaultDataDirectory()))
         refusal = QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(typed);
     if (!refusal.isEmpty()) {
         ShowMessageWithBeep(3, refusal, this);

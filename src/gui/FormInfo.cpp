@@ -26,7 +26,8 @@ TFormInfo::TFormInfo(QWidget* parent)
 
 void TFormInfo::ShowDataFolder()
 {
-    QString text = QStringLiteral("Die Spieltage werden gespeichert in:\n") + QDir::toNativeSeparators(DataDirectory());
+    QString text =
+        QStringLiteral("Die Spieltage werden gespeichert in:\n") + QDir::toNativeSeparators(DataDirectory());
     const QString chosen = ChosenDataDirectory();
     const QString next = chosen.isEmpty() ? DefaultDataDirectory() : chosen;
     if (QDir::cleanPath(next) != QDir::cleanPath(DataDirectory()))

@@ -44,8 +44,8 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
                                         QStringLiteral("Früher offen"), QStringLiteral("Notiz")});
     QTableWidget* open = m_ui->TableKasseOffen;
     open->setColumnCount(4);
-    open->setHorizontalHeaderLabels(
-        {QStringLiteral("Mitglied"), QStringLiteral("Fällig"), QStringLiteral("Bezahlt"), QStringLiteral("Offen")});
+    open->setHorizontalHeaderLabels({QStringLiteral("Mitglied"), QStringLiteral("Fällig"),
+                                     QStringLiteral("Bezahlt"), QStringLiteral("Offen")});
     for (QTableWidget* table : {players, open}) {
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
@@ -57,13 +57,14 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
     const bool withDay = gameDay.isValid();
     for (QWidget* w : std::initializer_list<QWidget*>{
              m_ui->LabelKasseSpieler, players, m_ui->LabelKasseBetrag, m_ui->EditKasseBetrag,
-             m_ui->LabelKasseNotiz, m_ui->EditKasseNotiz, m_ui->ButtonKasseEintragen, m_ui->ButtonKasseBezahlt,
-             m_ui->ButtonKasseZuruecknehmen, m_ui->LabelKasseSumme})
+             m_ui->LabelKasseNotiz, m_ui->EditKasseNotiz, m_ui->ButtonKasseEintragen,
+             m_ui->ButtonKasseBezahlt, m_ui->ButtonKasseZuruecknehmen, m_ui->LabelKasseSumme})
         w->setVisible(withDay);
     m_ui->LabelKasseSpieltag->setText(
-        withDay ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
-                : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die offenen Beträge "
-                                 "und das Kassenbuch."));
+        withDay
+            ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
+            : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die offenen Beträge "
+                             "und das Kassenbuch."));
 
     connect(players, &QTableWidget::currentCellChanged, this, [this](int row) { PlayerRowChanged(row); });
     connect(m_ui->ButtonKasseBezahlt, &QPushButton::clicked, this, &TFormKasse::ButtonKasseBezahltClick);
@@ -140,10 +141,10 @@ void TFormKasse::ShowPayments(int row)
     if (open && open->FirstYear != 0) {
         for (const MemberOpenAmount& m : open->Members)
             openRows.push_back({m.Name, ShownMoney(m.Due), ShownMoney(m.Paid), ShownMoney(m.Open())});
-        m_ui->LabelKasseOffenSumme->setText(QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3, offen %4")
-                                                .arg(open->FirstYear)
-                                                .arg(ShownMoney(open->TotalDue), ShownMoney(open->TotalPaid),
-                                                     ShownMoney(open->TotalOpen())));
+        m_ui->LabelKasseOffenSumme->setText(
+            QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3, offen %4")
+                .arg(open->FirstYear)
+                .arg(ShownMoney(open->TotalDue), ShownMoney(open->TotalPaid), ShownMoney(open->TotalOpen())));
     } else {
         m_ui->LabelKasseOffenSumme->setText(QStringLiteral("Offene Beträge zählen ab dem ersten Jahr, in dem "
                                                            "eine Zahlung eingetragen ist."));
@@ -158,8 +159,8 @@ void TFormKasse::ShowPayments(int row)
 
 void TFormKasse::enableChanges()
 {
-    const bool canChange = m_payments && m_db.isOpen() && !m_db.isReadOnly() && m_payments->Refusal.isEmpty() &&
-                           currentLine() != nullptr;
+    const bool canChange = m_payments && m_db.isOpen() && !m_db.isReadOnly() &&
+                           m_payments->Refusal.isEmpty() && currentLine() != nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->EditKasseBetrag, m_ui->EditKasseNotiz,
                                                       m_ui->ButtonKasseEintragen, m_ui->ButtonKasseBezahlt,
                                                       m_ui->ButtonKasseZuruecknehmen})
@@ -193,7 +194,8 @@ bool TFormKasse::eventFilter(QObject* watched, QEvent* event)
         }
         // A typed amount goes where amounts are typed.
         const QString text = key->text();
-        if (text.size() == 1 && (text.at(0).isDigit() || text == QLatin1String(",") || text == QLatin1String(".")) &&
+        if (text.size() == 1 &&
+            (text.at(0).isDigit() || text == QLatin1String(",") || text == QLatin1String(".")) &&
             m_ui->EditKasseBetrag->isEnabled()) {
             m_ui->EditKasseBetrag->setFocus(Qt::OtherFocusReason);
             m_ui->EditKasseBetrag->setText(text);
@@ -244,10 +246,11 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
     if (!line || !m_ui->ButtonKasseZuruecknehmen->isEnabled())
         return;
     const QString name = line->Name;
-    if (ShowMessageWithBeep(1,
-                            QStringLiteral("Soll die Zahlung von %1 für den Spieltag vom %2 gelöscht werden ?")
-                                .arg(name, GameDayDateText(m_gameDay)),
-                            this) != AnswerYes)
+    if (ShowMessageWithBeep(
+            1,
+            QStringLiteral("Soll die Zahlung von %1 für den Spieltag vom %2 gelöscht werden ?")
+                .arg(name, GameDayDateText(m_gameDay)),
+            this) != AnswerYes)
         return;
     QString error;
     if (!ClearPayment(m_db, m_gameDay, name, &error))

@@ -52,8 +52,9 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
     m_ui->setupUi(this);
     QTableWidget* table = m_ui->TableKassenbuch;
     table->setColumnCount(5);
-    table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Einnahme"),
-                                      QStringLiteral("Ausgabe"), QStringLiteral("Bestand")});
+    table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Text"),
+                                      QStringLiteral("Einnahme"), QStringLiteral("Ausgabe"),
+                                      QStringLiteral("Bestand")});
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     MakeBrowseOnly(table);
@@ -67,7 +68,8 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
         m_ui->ComboBoxKassenbuchJahr->addItem(QString::number(y), y);
     m_ui->ComboBoxKassenbuchJahr->setCurrentIndex(m_ui->ComboBoxKassenbuchJahr->findData(year));
 
-    connect(m_ui->ComboBoxKassenbuchJahr, &QComboBox::currentIndexChanged, this, &TFormKassenbuch::YearChanged);
+    connect(m_ui->ComboBoxKassenbuchJahr, &QComboBox::currentIndexChanged, this,
+            &TFormKassenbuch::YearChanged);
     connect(m_ui->ButtonKassenbuchAnfang, &QPushButton::clicked, this,
             &TFormKassenbuch::ButtonKassenbuchAnfangClick);
     connect(m_ui->EditKassenbuchAnfang, &QLineEdit::returnPressed, this,
@@ -82,12 +84,14 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
             &TFormKassenbuch::ButtonKassenbuchAbschlussClick);
     connect(m_ui->ButtonKassenbuchOeffnen, &QPushButton::clicked, this,
             &TFormKassenbuch::ButtonKassenbuchOeffnenClick);
-    connect(m_ui->ButtonKassenbuchDruck, &QPushButton::clicked, this, &TFormKassenbuch::ButtonKassenbuchDruckClick);
-    connect(m_ui->ButtonKassenbuchCsv, &QPushButton::clicked, this, &TFormKassenbuch::ButtonKassenbuchCsvClick);
+    connect(m_ui->ButtonKassenbuchDruck, &QPushButton::clicked, this,
+            &TFormKassenbuch::ButtonKassenbuchDruckClick);
+    connect(m_ui->ButtonKassenbuchCsv, &QPushButton::clicked, this,
+            &TFormKassenbuch::ButtonKassenbuchCsvClick);
     connect(m_ui->ButtonKassenbuchSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     connect(table, &QTableWidget::currentCellChanged, this, [this](int row) {
-        const bool entry = m_book && row >= 0 && row < int(m_book->Lines.size()) &&
-                           m_book->Lines[size_t(row)].EntryId != 0;
+        const bool entry =
+            m_book && row >= 0 && row < int(m_book->Lines.size()) && m_book->Lines[size_t(row)].EntryId != 0;
         m_ui->ButtonKassenbuchLoeschen->setEnabled(entry && m_ui->ButtonKassenbuchEintragen->isEnabled());
     });
 
@@ -222,9 +226,10 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
         return;
     const int y = year();
     const QString question =
-        QStringLiteral("Soll das Jahr %1 abgeschlossen werden (Jahresabschluss) ?\r\r"
-                       "Danach können seine Einträge und Zahlungen nicht mehr geändert werden; der Endbestand "
-                       "von %2 ist der Anfangsbestand von %3.")
+        QStringLiteral(
+            "Soll das Jahr %1 abgeschlossen werden (Jahresabschluss) ?\r\r"
+            "Danach können seine Einträge und Zahlungen nicht mehr geändert werden; der Endbestand "
+            "von %2 ist der Anfangsbestand von %3.")
             .arg(y)
             .arg(ShownMoney(m_book->Closing))
             .arg(y + 1);
@@ -254,7 +259,8 @@ void TFormKassenbuch::ButtonKassenbuchDruckClick()
     QTextDocument document;
     document.setHtml(CashBookHtml(*m_book));
     PrintDocument(this, QStringLiteral("die Seiten des Kassenbuchs %1").arg(m_book->Year),
-                  QStringLiteral("Kassenbuch_%1.pdf").arg(m_book->Year), [&document](QPagedPaintDevice& device) {
+                  QStringLiteral("Kassenbuch_%1.pdf").arg(m_book->Year),
+                  [&document](QPagedPaintDevice& device) {
                       document.print(&device);
                       return true;
                   });
@@ -265,8 +271,8 @@ void TFormKassenbuch::ButtonKassenbuchCsvClick()
     if (!m_book)
         return;
     const QString suggested = QDir(m_folder).filePath(QStringLiteral("Kassenbuch_%1.csv").arg(m_book->Year));
-    const QString path = ChooseSaveFileName(this, QStringLiteral("Kassenbuch als CSV-Datei speichern"), suggested,
-                                            QStringLiteral("CSV-Dateien (*.csv)"));
+    const QString path = ChooseSaveFileName(this, QStringLiteral("Kassenbuch als CSV-Datei speichern"),
+                                            suggested, QStringLiteral("CSV-Dateien (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -288,10 +294,11 @@ QString CashBookHtml(const CashBookYear& book)
                        .arg(book.Year)
                        .arg(ShownMoney(book.Opening), openingOrigin(book).toHtmlEscaped());
     for (const CashBookLine& line : book.Lines)
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
-                               "<td align=\"right\">%5</td></tr>")
-                    .arg(dateText(line.Date), line.Text.toHtmlEscaped(), moneyOrEmpty(line.In),
-                         moneyOrEmpty(line.Out), ShownMoney(line.Balance));
+        html +=
+            QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
+                           "<td align=\"right\">%5</td></tr>")
+                .arg(dateText(line.Date), line.Text.toHtmlEscaped(), moneyOrEmpty(line.In),
+                     moneyOrEmpty(line.Out), ShownMoney(line.Balance));
     html += QStringLiteral("</table><p>%1</p>").arg(closingText(book).toHtmlEscaped());
     return html;
 }

@@ -1,16 +1,16 @@
 #include "FormKegloria.h"
 
+#include "DataFolderLock.h"
 #include "FormBowlingPinEingabe.h"
 #include "FormBowlingRegeln.h"
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
-#include "FormKasse.h"
 #include "FormInfo.h"
+#include "FormKasse.h"
 #include "FormSaison.h"
 #include "FormSpielAnsicht.h"
 #include "GameDay.h"
 #include "GameDayFile.h"
-#include "DataFolderLock.h"
 #include "GameDayFlows.h"
 #include "GridCells.h"
 #include "MessageBox.h"
@@ -308,8 +308,8 @@ void TFormBowling::arrangeControls()
 
     // The column of buttons right of the grids.
     int columnWidth = 88;
-    const QList<QPushButton*> buttons{m_ui->ButtonNamen, m_ui->ButtonLaden, m_ui->ButtonSpeichern,
-                                      m_ui->ButtonDruck, m_ui->ButtonEnde,  m_ui->ButtonRegeln,
+    const QList<QPushButton*> buttons{m_ui->ButtonNamen, m_ui->ButtonLaden,  m_ui->ButtonSpeichern,
+                                      m_ui->ButtonDruck, m_ui->ButtonEnde,   m_ui->ButtonRegeln,
                                       m_ui->ButtonInfo,  m_ui->ButtonSaison, m_ui->ButtonKasse};
     int buttonHeight = 26;
     for (QPushButton* button : buttons) {

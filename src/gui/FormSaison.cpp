@@ -82,7 +82,8 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
         m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
 
     m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size() + 1);
-    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(QStringList(playerColumns) << QStringLiteral("Offen"));
+    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(QStringList(playerColumns)
+                                                        << QStringLiteral("Offen"));
     m_ui->TableSaisonSpieler->horizontalHeaderItem(playerColumns.size())
         ->setToolTip(QStringLiteral("was der Spieler über alle Spieltage seit Beginn des Kassenbuchs noch "
                                     "schuldet (Kasse)"));
@@ -162,7 +163,8 @@ void TFormSaison::ShowSeason()
         const auto open = m_openAmounts.find(p.Name);
         players->setItem(
             r, int(cells.size()),
-            cell(m_openAmountsKnown ? shownMoney(open != m_openAmounts.end() ? open->second : 0) : QString(), true));
+            cell(m_openAmountsKnown ? shownMoney(open != m_openAmounts.end() ? open->second : 0) : QString(),
+                 true));
     }
     players->resizeColumnsToContents();
     if (!m_season.Players.empty())

@@ -2,8 +2,8 @@
 
 #include "Money.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <vector>
 

@@ -233,8 +233,8 @@ std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant
     return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, before, error);
 }
 
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           const QDate& before, QString* error)
+std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, const QDate& before, QString* error)
 {
     const std::optional<int> first = firstBookYear(db, error);
     if (!first)

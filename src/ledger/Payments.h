@@ -88,5 +88,5 @@ struct OpenAmounts {
 std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant variant, const QDate& before,
                                            QString* error);
 // The same from a listing of the ledger's folder made already.
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           const QDate& before, QString* error);
+std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, const QDate& before, QString* error);

@@ -47,7 +47,8 @@ void TestLedgerText::typedAmounts()
         QVERIFY2(!parsed, qPrintable(QString::number(parsed.value_or(0))));
     else
         QCOMPARE(parsed, std::optional<Cents>(cents));
-    QCOMPARE(NotAnAmountMessage("drei"), QStringLiteral("'drei' ist kein gültiger Betrag (zum Beispiel 12,50)."));
+    QCOMPARE(NotAnAmountMessage("drei"),
+             QStringLiteral("'drei' ist kein gültiger Betrag (zum Beispiel 12,50)."));
 }
 
 QTEST_GUILESS_MAIN(TestLedgerText)
