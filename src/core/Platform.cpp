@@ -68,6 +68,14 @@ QString ChosenDataDirectory()
     return withSeparator(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
 }
 
+QString DataDirectoryAtNextStart()
+{
+    const QString chosen = ChosenDataDirectory();
+    if (chosen == chosenAtStart())
+        return {};
+    return chosen.isEmpty() ? DefaultDataDirectory() : chosen;
+}
+
 bool SetChosenDataDirectory(const QString& folder, QString* error)
 {
     QSettings s = settings();

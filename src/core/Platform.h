@@ -17,6 +17,10 @@ QString DefaultDataDirectory();
 // running program keeps the folder it started with.
 QString ChosenDataDirectory();
 
+// The folder the next start will use when the setting was changed since this one; empty
+// while it has not been.
+QString DataDirectoryAtNextStart();
+
 // Keeps an absolute folder as the chosen one from the next start on; an empty path goes back
 // to the default. False and the German reason when the settings cannot be written.
 bool SetChosenDataDirectory(const QString& folder, QString* error);

@@ -28,9 +28,8 @@ void TFormInfo::ShowDataFolder()
 {
     QString text =
         QStringLiteral("Die Spieltage werden gespeichert in:\n") + QDir::toNativeSeparators(DataDirectory());
-    const QString chosen = ChosenDataDirectory();
-    const QString next = chosen.isEmpty() ? DefaultDataDirectory() : chosen;
-    if (QDir::cleanPath(next) != QDir::cleanPath(DataDirectory()))
+    const QString next = DataDirectoryAtNextStart();
+    if (!next.isEmpty() && QDir::cleanPath(next) != QDir::cleanPath(DataDirectory()))
         text += QStringLiteral("\nab dem nächsten Start in:\n") + QDir::toNativeSeparators(next);
     m_ui->LabelDatenverzeichnis->setText(text);
     setFixedSize(sizeHint());
