@@ -62,10 +62,15 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
     OpenLedger(m_db, folder, m_writeRefusal);
     std::set<int> years{year, QDate::currentDate().year()};
     if (m_db.isOpen())
-        if (const std::optional<std::vector<int>> stored = CashBookYears(m_db, nullptr))
+        if (const std::optional<std::vector<int>> stored = CashBookYears(m_db, nullptr); stored && !stored->empty()) {
             years.insert(stored->begin(), stored->end());
+            // The year that a closing opens, before anything is in it.
+            if (const std::optional<CashBookYear> last = LoadCashBook(m_db, stored->back(), nullptr);
+                last && last->Closed)
+                years.insert(stored->back() + 1);
+        }
     for (int y : years)
-        m_ui->ComboBoxKassenbuchJahr->addItem(QString::number(y), y);
+        addYear(y);
     m_ui->ComboBoxKassenbuchJahr->setCurrentIndex(m_ui->ComboBoxKassenbuchJahr->findData(year));
 
     connect(m_ui->ComboBoxKassenbuchJahr, &QComboBox::currentIndexChanged, this,
@@ -100,6 +105,18 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
 }
 
 TFormKassenbuch::~TFormKassenbuch() = default;
+
+void TFormKassenbuch::addYear(int y)
+{
+    QComboBox* years = m_ui->ComboBoxKassenbuchJahr;
+    if (years->findData(y) >= 0)
+        return;
+    int at = 0;
+    while (at < years->count() && years->itemData(at).toInt() < y)
+        ++at;
+    const QSignalBlocker quiet(years);
+    years->insertItem(at, QString::number(y), y);
+}
 
 int TFormKassenbuch::year() const
 {
@@ -236,7 +253,8 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
     if (ShowMessageWithBeep(1, question, this) != AnswerYes)
         return;
     QString error;
-    done(CloseYear(m_db, y, QDate::currentDate(), &error), error);
+    if (done(CloseYear(m_db, y, QDate::currentDate(), &error), error))
+        addYear(y + 1);
 }
 
 void TFormKassenbuch::ButtonKassenbuchOeffnenClick()

@@ -37,6 +37,8 @@ private Q_SLOTS:
 
 private:
     void ShowBook();
+    // Adds the year to the choice, in order, keeping the one chosen.
+    void addYear(int y);
     int year() const;
     // Shows a failed change; true when it succeeded.
     bool done(bool succeeded, const QString& error);

@@ -19,7 +19,7 @@ QString LedgerWriteRefusal()
 
 bool OpenLedger(LedgerDatabase& db, const QString& folder, const QString& writeRefusal)
 {
-    return writeRefusal.isEmpty() ? db.open(folder) : db.openReadOnly(folder);
+    return writeRefusal.isEmpty() ? db.open(folder) : db.openForReading(folder);
 }
 
 QString ShownMoney(Cents cents)

@@ -14,7 +14,7 @@ bool openLedger(LedgerDatabase& db, const QString& folder)
 {
     if (!CommandFolderExists(folder))
         return false;
-    if (db.openReadOnly(folder))
+    if (db.openForReading(folder))
         return true;
     PrintCommandError(db.failureReason());
     return false;

@@ -211,6 +211,36 @@ bool LedgerDatabase::openReadOnly(const QString& folder, int busyTimeoutMs)
     return openFile(folder, true, busyTimeoutMs);
 }
 
+bool LedgerDatabase::openEmpty(const QString& folder)
+{
+    close();
+    m_message.clear();
+    m_reason.clear();
+    m_versionFound = 0;
+    m_readOnly = false;
+    m_folder = folder;
+    m_path = QDir(folder).filePath(LedgerFileName);
+    m_connectionName = QStringLiteral("kegloria-ledger-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open())
+            return fail(Status::Unavailable, QStringLiteral("Der SQLite-Treiber von Qt fehlt (Debian-Paket "
+                                                            "libqt6sql6-sqlite)."));
+    }
+    query().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (!migrate())
+        return false;
+    m_readOnly = true;
+    m_status = Status::Open;
+    return true;
+}
+
+bool LedgerDatabase::openForReading(const QString& folder)
+{
+    return openReadOnly(folder) || (m_status == Status::Missing && openEmpty(folder));
+}
+
 bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTimeoutMs)
 {
     close();

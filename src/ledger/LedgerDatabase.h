@@ -48,6 +48,11 @@ public:
     // For readers (exports, a second computer): never makes, migrates or changes the file;
     // every change is refused.
     bool openReadOnly(const QString& folder, int busyTimeoutMs = LedgerBusyTimeoutMs);
+    // For readers of a folder without a ledger file: an empty ledger in memory, read only, so
+    // that they show the game days' dues with nothing paid. The folder is never touched.
+    bool openEmpty(const QString& folder);
+    // openReadOnly, and openEmpty where nothing has been recorded yet.
+    bool openForReading(const QString& folder);
     void close();
 
     bool isOpen() const { return m_status == Status::Open; }

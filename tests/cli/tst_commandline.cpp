@@ -317,6 +317,21 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
 
+    // A folder where nothing has been recorded yet: empty tables, and no ledger made.
+    QTemporaryDir fresh;
+    GameDayBytes d1;
+    d1.player(1, "Meier", 1, 150, 0, 0);
+    QVERIFY(d1.writeTo(fresh.filePath("Bowling_20030305.BWL")));
+    const Run none = runProgram({"--offene-betraege", fresh.path()});
+    QCOMPARE(none.exitCode, 0);
+    QCOMPARE(none.out, QStringLiteral("Mitglied;Fällig;Bezahlt;Offen\nGesamt;0,00;0,00;0,00\n"));
+    const Run noBook = runProgram({"--kassenbuch-csv", "2003", fresh.path()});
+    QCOMPARE(noBook.exitCode, 0);
+    QCOMPARE(noBook.out, QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                                        "01.01.2003;Anfangsbestand;;;0,00\n"
+                                        "31.12.2003;Endbestand (vorläufig);;;0,00\n"));
+    QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bowling_20030305.BWL"});
+
     const Run help = runProgram({"--help"});
     QVERIFY(help.out.contains(QStringLiteral("--kassenbuch-csv JAHR [ORDNER]")));
     QVERIFY(help.out.contains(QStringLiteral("--offene-betraege [ORDNER]")));
