@@ -9,6 +9,7 @@
 #include "LedgerTestSupport.h"
 #include "Payments.h"
 #include "Platform.h"
+#include "Printing.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void cancelledSaveOpensNothing();
     void typedExpenseInTheCashBook();
     void yearClosingAsksFirst();
+    void cashBookPrintedAndExported();
     void folderOpenElsewhereOnlyReads();
 
 private:
@@ -98,6 +101,7 @@ private:
 void TestKasse::initTestCase()
 {
     setUpGermanTestEnvironment();
+    SetPrinterLookupForTesting([] { return QPrinterInfo(); });
 }
 
 void TestKasse::init()
@@ -366,6 +370,45 @@ void TestKasse::yearClosingAsksFirst()
     QCOMPARE(m_messages.size(), 2);
     QVERIFY(m_messages.at(0).startsWith(QStringLiteral("1: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
     QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
+    book.close();
+}
+
+void TestKasse::cashBookPrintedAndExported()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
+        QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete <Bahn 3>", -4500}, nullptr));
+    }
+    TFormKassenbuch book(folder(), 2003);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+
+    QStringList offered;
+    SetFileChoiceHook([&](const QString&, const QString& suggested) {
+        offered << QFileInfo(suggested).fileName();
+        return QFileInfo(suggested).fileName().endsWith(".pdf") ? m_dir->filePath("Buch.pdf")
+                                                                : m_dir->filePath("Buch.csv");
+    });
+    m_answers = {AnswerYes};
+    clickChild(&book, "ButtonKassenbuchDruck");
+    QCOMPARE(m_messages, QStringList({"1: Es ist kein Drucker eingerichtet.\r\rSollen die Seiten des "
+                                      "Kassenbuchs 2003 stattdessen als PDF-Datei gespeichert werden?"}));
+    m_messages.clear();
+    clickChild(&book, "ButtonKassenbuchCsv");
+    QCOMPARE(offered, QStringList({"Kassenbuch_2003.pdf", "Kassenbuch_2003.csv"}));
+    QVERIFY(QFileInfo(m_dir->filePath("Buch.pdf")).size() > 1000);
+    QCOMPARE(QString::fromUtf8(fileBytes(m_dir->filePath("Buch.csv"))),
+             QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                            "01.01.2003;Anfangsbestand;;;100,00\n"
+                            "05.03.2003;Einnahmen Spieltag;3,25;;103,25\n"
+                            "10.03.2003;Bahnmiete <Bahn 3>;;45,00;58,25\n"
+                            "31.12.2003;Endbestand (vorläufig);;;58,25\n"));
+    QVERIFY(m_messages.isEmpty());
+    // Texts typed by the cashier are printed as text, never as markup.
+    QVERIFY(CashBookHtml(*book.Book()).contains(QStringLiteral("Bahnmiete &lt;Bahn 3&gt;")));
     book.close();
 }
 
