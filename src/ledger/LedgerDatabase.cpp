@@ -211,22 +211,28 @@ bool LedgerDatabase::openReadOnly(const QString& folder, int busyTimeoutMs)
     return openFile(folder, true, busyTimeoutMs);
 }
 
-bool LedgerDatabase::openEmpty(const QString& folder)
+void LedgerDatabase::startOpening(const QString& folder, bool readOnly)
 {
     close();
+    m_status = Status::Closed;
     m_message.clear();
     m_reason.clear();
     m_versionFound = 0;
-    m_readOnly = false;
+    m_readOnly = readOnly;
     m_folder = folder;
     m_path = QDir(folder).filePath(LedgerFileName);
+}
+
+bool LedgerDatabase::openEmpty(const QString& folder)
+{
+    startOpening(folder, false);
     m_connectionName = QStringLiteral("kegloria-ledger-%1").arg(++connectionCounter);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(QStringLiteral(":memory:"));
         if (!db.open())
-            return fail(Status::Unavailable, QStringLiteral("Der SQLite-Treiber von Qt fehlt (Debian-Paket "
-                                                            "libqt6sql6-sqlite)."));
+            return fail(Status::Unavailable, QStringLiteral("Eine leere Kasse kann nicht angelegt werden: %1.")
+                                                 .arg(db.lastError().databaseText()));
     }
     query().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (!migrate())
@@ -243,14 +249,7 @@ bool LedgerDatabase::openForReading(const QString& folder)
 
 bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTimeoutMs)
 {
-    close();
-    m_status = Status::Closed;
-    m_message.clear();
-    m_reason.clear();
-    m_versionFound = 0;
-    m_readOnly = readOnly;
-    m_folder = folder;
-    m_path = QDir(folder).filePath(LedgerFileName);
+    startOpening(folder, readOnly);
     const QString file = QDir::toNativeSeparators(m_path);
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))

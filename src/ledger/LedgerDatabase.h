@@ -85,6 +85,8 @@ public:
 
 private:
     bool openFile(const QString& folder, bool readOnly, int busyTimeoutMs);
+    // Closes what is open and forgets the last outcome.
+    void startOpening(const QString& folder, bool readOnly);
     bool fail(Status status, const QString& reason);
     bool failDamaged();
     bool failTooNew(qint64 version);
