@@ -89,6 +89,8 @@ private Q_SLOTS:
     void yearClosingAsksFirst();
     void cashBookPrintedAndExported();
     void folderOpenElsewhereOnlyReads();
+    void dataFolderChoiceRefusesWhatIsNoFolder_data();
+    void dataFolderChoiceRefusesWhatIsNoFolder();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -454,6 +456,44 @@ void TestKasse::folderOpenElsewhereOnlyReads()
     UnlockDataFolder();
     QCOMPARE(LockDataFolder(folder()), QString());
     QCOMPARE(DataFolderWriteRefusal(), QString());
+}
+
+void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "3: Bitte einen Ordner angeben.";
+    QTest::newRow("relative") << "DATEN" << "3: \"DATEN\" ist kein vollständiger Pfad eines Ordners.";
+    QTest::newRow("missing") << "/nicht/da" << "3: Den Ordner \"/nicht/da\" gibt es nicht.";
+}
+
+// From the info box; a refused folder leaves the setting as it was.
+void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const QString before = ChosenDataDirectory();
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool stayedOpen = false;
+    onNextDialog([&](QWidget* info) {
+        onNextDialog([&](QWidget* choice) {
+            auto* edit = child<QLineEdit>(choice, "EditDatenordner");
+            edit->setText(typed);
+            clickChild(choice, "ButtonDatenordnerOK");
+            stayedOpen = choice->isVisible();
+            clickChild(choice, "ButtonDatenordnerAbbruch");
+        });
+        clickChild(info, "ButtonDatenordner");
+        clickChild(info, "ButtonOK");
+    });
+    clickChild(&window, "ButtonInfo");
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(ChosenDataDirectory(), before);
+    window.close();
 }
 
 QTEST_MAIN(TestKasse)
