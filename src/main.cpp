@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
+#include "LedgerCommands.h"
 #include "StartUp.h"
 #ifdef KEGLORIA_TEST_MODE
 #include "TestMode.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[])
     IgnoreFileSizeSignal();
     ReserveClosedStandardStreams();
     // Exports for backups and spreadsheets run without any window or instance check.
-    if (const auto exitCode = RunCommandLine(argc, argv))
+    if (const auto exitCode = RunCommandLine(argc, argv, LedgerCommands()))
         return *exitCode;
     QApplication app(argc, argv);
     SetUpApplication();

@@ -36,6 +36,10 @@ c -fill '#ffffff' -stroke '#555555' -draw 'roundrectangle 3,5 29,29 2,2' -fill '
   -draw 'rectangle 4,6 28,12' -fill '#555555' -draw 'rectangle 9,2 11,8' -draw 'rectangle 21,2 23,8' \
   -fill '#3b6ea8' -draw 'rectangle 7,15 11,19' -draw 'rectangle 14,15 18,19' -draw 'rectangle 21,15 25,19' \
   -draw 'rectangle 7,22 11,26' -draw 'rectangle 14,22 18,26' "$out/saison.png"
+# Cash: a stack of coins beside a banknote.
+c -fill '#5e9c5a' -stroke '#2f6b2c' -draw 'roundrectangle 2,6 22,19 2,2' -fill none -draw 'circle 12,12 12,9' \
+  -fill '#e0b43c' -stroke '#8a6410' -draw 'ellipse 22,27 8,3 0,360' -draw 'rectangle 14,21 30,27' \
+  -draw 'ellipse 22,21 8,3 0,360' -draw 'rectangle 14,15 30,21' -draw 'ellipse 22,15 8,3 0,360' "$out/kasse.png"
 
 # The bowling picture: a ball rolling towards three pins.
 args=(-size 168x178 gradient:'#fdf6e3-#e9d8a6' -fill '#c49a5a' -draw 'polygon 0,150 168,150 168,178 0,178')

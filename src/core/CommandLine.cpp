@@ -10,18 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-
-enum ExitCode : int {
-    ExitOk = 0,
-    ExitFailure = 1,
-    ExitUsage = 2,
-};
 
 // The first failure to write standard output; a table cut short must not end with success.
 int outputError = 0;
@@ -40,31 +35,44 @@ void printError(const QString& text)
     print(stderr, QStringLiteral("kegloria: ") + text + QLatin1Char('\n'));
 }
 
-const QString usage = QStringLiteral("Aufruf: kegloria [Qt-Optionen]\n"
-                                     "        kegloria --export-csv DATEI.BWL\n"
-                                     "        kegloria --season-csv JAHR [ORDNER]\n"
-                                     "        kegloria --help | --version\n");
+QString usage(const std::vector<ExtraCommand>& extra)
+{
+    QString text = QStringLiteral("Aufruf: kegloria [Qt-Optionen]\n"
+                                  "        kegloria --export-csv DATEI.BWL\n"
+                                  "        kegloria --season-csv JAHR [ORDNER]\n");
+    for (const ExtraCommand& command : extra)
+        text += QStringLiteral("        kegloria ") + command.Usage + QLatin1Char('\n');
+    return text + QStringLiteral("        kegloria --help | --version\n");
+}
 
-const QString help =
-    usage +
-    QStringLiteral("\n"
-                   "Ohne Befehl öffnet kegloria das Fenster mit dem Spieltag.\n"
-                   "\n"
-                   "Befehle (die Tabelle erscheint auf der Standardausgabe: Semikolon als Trenner,\n"
-                   "Dezimalkomma, UTF-8):\n"
-                   "  --export-csv DATEI.BWL      ein gespeicherter Spieltag: Zählwerte, Beträge und\n"
-                   "                              Summen\n"
-                   "  --season-csv JAHR [ORDNER]  die Saison eines Jahres aus den Spieltagen im ORDNER\n"
-                   "                              (ohne ORDNER: im Datenverzeichnis)\n"
-                   "  -h, --help                  zeigt diese Hilfe\n"
-                   "  -v, --version               zeigt die Version\n"
-                   "\n"
-                   "Qt-Optionen wie -platform NAME, -style NAME oder -reverse gelten für das Fenster.\n"
-                   "\n"
-                   "Umgebung: KEGLORIA_DEV=1 startet im Entwicklungsmodus (ohne Intro).\n"
-                   "\n"
-                   "Rückgabewert: 0 bei Erfolg, 1 wenn etwas nicht gelesen oder geschrieben werden\n"
-                   "konnte, 2 bei einem falschen Aufruf.\n");
+QString help(const std::vector<ExtraCommand>& extra)
+{
+    QString commands;
+    for (const ExtraCommand& command : extra)
+        commands += command.Help;
+    return usage(extra) +
+           QStringLiteral(
+               "\n"
+               "Ohne Befehl öffnet kegloria das Fenster mit dem Spieltag.\n"
+               "\n"
+               "Befehle (die Tabelle erscheint auf der Standardausgabe: Semikolon als Trenner,\n"
+               "Dezimalkomma, UTF-8):\n"
+               "  --export-csv DATEI.BWL      ein gespeicherter Spieltag: Zählwerte, Beträge und\n"
+               "                              Summen\n"
+               "  --season-csv JAHR [ORDNER]  die Saison eines Jahres aus den Spieltagen im ORDNER\n"
+               "                              (ohne ORDNER: im Datenverzeichnis)\n") +
+           commands +
+           QStringLiteral(
+               "  -h, --help                  zeigt diese Hilfe\n"
+               "  -v, --version               zeigt die Version\n"
+               "\n"
+               "Qt-Optionen wie -platform NAME, -style NAME oder -reverse gelten für das Fenster.\n"
+               "\n"
+               "Umgebung: KEGLORIA_DEV=1 startet im Entwicklungsmodus (ohne Intro).\n"
+               "\n"
+               "Rückgabewert: 0 bei Erfolg, 1 wenn etwas nicht gelesen oder geschrieben werden\n"
+               "konnte, 2 bei einem falschen Aufruf.\n");
+}
 
 enum class QtOptionKind {
     Flag,
@@ -140,28 +148,22 @@ int exportGameDay(const QString& path)
     GameDay day;
     ApplyGameDayFileContent(day, read.Content);
     print(stdout, GameDayCsv(day));
-    return 0;
+    return ExitOk;
 }
 
 int exportSeason(const QString& yearText, const QString& folder)
 {
-    bool ok = false;
-    const int year = yearText.toInt(&ok);
-    if (!ok || year < 1 || year > 9999) {
-        printError(QStringLiteral("'%1' ist kein gültiges Jahr").arg(yearText));
-        return 2;
-    }
-    if (!QFileInfo(folder).isDir()) {
-        printError(folder + QStringLiteral(": Verzeichnis nicht gefunden"));
-        return 1;
-    }
-    const Season season = LoadSeason(folder, year, RuleVariant::PinDifference);
+    const std::optional<int> year = CommandYear(yearText);
+    if (!year)
+        return ExitUsage;
+    if (!CommandFolderExists(folder))
+        return ExitFailure;
+    const Season season = LoadSeason(folder, *year, RuleVariant::PinDifference);
     // The table of every day that could be counted; what was left out is named, and the
     // exit code tells a script that the table is not the whole folder.
     print(stdout, SeasonCsv(season));
-    for (const SeasonProblem& p : season.Problems)
-        printError(QDir(folder).absoluteFilePath(p.FileName) + QStringLiteral(": ") + p.Message);
-    return season.Problems.empty() ? 0 : 1;
+    PrintLeftOutFiles(folder, season.Problems);
+    return season.Problems.empty() ? ExitOk : ExitFailure;
 }
 
 // The command's exit code, or a failure when standard output could not take the table.
@@ -178,27 +180,31 @@ int finishOutput(int exitCode)
     return exitCode == ExitOk ? ExitFailure : exitCode;
 }
 
-int runCommand(int argc, char* argv[], const QStringList& args)
+int runCommand(int argc, char* argv[], const QStringList& args, const std::vector<ExtraCommand>& extra)
 {
     const QString& command = args.at(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("-?")) {
-        print(stdout, help);
+        print(stdout, help(extra));
         return ExitOk;
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         print(stdout, QStringLiteral("kegloria ") + VersionInfo().FileVersion + QLatin1Char('\n'));
         return ExitOk;
     }
+    const auto other =
+        std::find_if(extra.begin(), extra.end(), [&](const ExtraCommand& c) { return command == c.Name; });
     const bool exportCommand = command == QLatin1String("--export-csv") && args.size() == 2;
     const bool seasonCommand =
         command == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3);
-    if (!exportCommand && !seasonCommand) {
-        const bool known =
-            command == QLatin1String("--export-csv") || command == QLatin1String("--season-csv");
+    const bool otherCommand = other != extra.end() && args.size() - 1 >= other->MinArguments &&
+                              args.size() - 1 <= other->MaxArguments;
+    if (!exportCommand && !seasonCommand && !otherCommand) {
+        const bool known = command == QLatin1String("--export-csv") ||
+                           command == QLatin1String("--season-csv") || other != extra.end();
         printError(known ? QStringLiteral("%1: falsche Zahl von Argumenten").arg(command)
                          : QStringLiteral("unbekannte Option oder unerwartetes Argument „%1“").arg(command));
-        print(stderr, usage + QStringLiteral("Mehr mit „kegloria --help“.\n"));
+        print(stderr, usage(extra) + QStringLiteral("Mehr mit „kegloria --help“.\n"));
         return ExitUsage;
     }
 
@@ -207,12 +213,48 @@ int runCommand(int argc, char* argv[], const QStringList& args)
     QCoreApplication::setApplicationName(QStringLiteral("kegloria"));
     if (exportCommand)
         return exportGameDay(args.at(1));
+    if (otherCommand)
+        return other->Run(args.mid(1));
     return exportSeason(args.at(1), args.size() == 3 ? args.at(2) : DataDirectory());
 }
 
 } // namespace
 
-std::optional<int> RunCommandLine(int argc, char* argv[])
+void PrintCommandOutput(const QString& text)
+{
+    print(stdout, text);
+}
+
+void PrintCommandError(const QString& message)
+{
+    printError(message);
+}
+
+std::optional<int> CommandYear(const QString& text)
+{
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    if (ok && year >= 1 && year <= 9999)
+        return year;
+    printError(QStringLiteral("'%1' ist kein gültiges Jahr").arg(text));
+    return std::nullopt;
+}
+
+bool CommandFolderExists(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    printError(folder + QStringLiteral(": Verzeichnis nicht gefunden"));
+    return false;
+}
+
+void PrintLeftOutFiles(const QString& folder, const std::vector<SeasonProblem>& problems)
+{
+    for (const SeasonProblem& p : problems)
+        printError(QDir(folder).absoluteFilePath(p.FileName) + QStringLiteral(": ") + p.Message);
+}
+
+std::optional<int> RunCommandLine(int argc, char* argv[], const std::vector<ExtraCommand>& extra)
 {
     QStringList all;
     for (int i = 1; i < argc; ++i)
@@ -228,5 +270,5 @@ std::optional<int> RunCommandLine(int argc, char* argv[])
     if (args.isEmpty())
         return std::nullopt;
     qInstallMessageHandler(dropQtMessages);
-    return finishOutput(runCommand(argc, argv, args));
+    return finishOutput(runCommand(argc, argv, args, extra));
 }

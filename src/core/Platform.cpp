@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -24,6 +25,20 @@ DataDirectoryOverride& dataDirectoryOverride()
 QString withSeparator(const QString& path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+const QString DataDirectoryKey = QStringLiteral("Datenverzeichnis");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("kegloria"), QStringLiteral("kegloria"));
+}
+
+// Read once: saving, loading and the lock stay with the folder the program started with.
+const QString& chosenAtStart()
+{
+    static const QString chosen = ChosenDataDirectory();
+    return chosen;
 }
 
 } // namespace
@@ -49,6 +64,53 @@ QString DataDirectory()
 {
     if (!dataDirectoryOverride().path.isEmpty())
         return withSeparator(dataDirectoryOverride().path);
+    return chosenAtStart().isEmpty() ? DefaultDataDirectory() : chosenAtStart();
+}
+
+QString ChosenDataDirectory()
+{
+    const QString folder = settings().value(DataDirectoryKey).toString();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    return withSeparator(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+}
+
+QString DataDirectoryAtNextStart()
+{
+    const QString chosen = ChosenDataDirectory();
+    if (chosen == chosenAtStart())
+        return {};
+    return chosen.isEmpty() ? DefaultDataDirectory() : chosen;
+}
+
+bool SetChosenDataDirectory(const QString& folder, QString* error)
+{
+    QSettings s = settings();
+    if (folder.isEmpty())
+        s.remove(DataDirectoryKey);
+    else
+        s.setValue(DataDirectoryKey, QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: \"%1\".")
+                     .arg(QDir::toNativeSeparators(s.fileName()));
+    return false;
+}
+
+bool MakeDataDirectory()
+{
+    const QString folder = DataDirectory();
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (dataDirectoryOverride().path.isEmpty() && !chosenAtStart().isEmpty())
+        return false;
+    return QDir().mkpath(folder);
+}
+
+QString DefaultDataDirectory()
+{
     const QString programDir = QCoreApplication::applicationDirPath();
     return ChooseDataDirectory(programDir, QFileInfo(programDir + QStringLiteral("/DATEN")).isDir(),
                                !IsInstalledProgramFolder(programDir) && QFileInfo(programDir).isWritable(),

@@ -2,11 +2,32 @@
 
 #include <QString>
 
-// Folder of the game-day files, with a trailing separator: a "DATEN" folder beside the
-// program whenever there is one (also when it cannot be written: its game days still
-// load); without one, "DATEN" beside the program when the program's folder can be written,
-// else "DATEN" in the user's application data (an installed copy).
+// Folder of the game-day files, with a trailing separator: the folder chosen in the
+// settings as the program started, if any; otherwise a "DATEN" folder beside the program
+// whenever there is one (also when it cannot be written: its game days still load); without
+// one, "DATEN" beside the program when the program's folder can be written, else "DATEN" in
+// the user's application data (an installed copy).
 QString DataDirectory();
+
+// The folder the rule above gives when none is chosen.
+QString DefaultDataDirectory();
+
+// The folder chosen in the settings (organisation and application "kegloria", key
+// "Datenverzeichnis"), read now, with a trailing separator; empty when none is chosen. A
+// running program keeps the folder it started with.
+QString ChosenDataDirectory();
+
+// The folder the next start will use when the setting was changed since this one; empty
+// while it has not been.
+QString DataDirectoryAtNextStart();
+
+// Keeps an absolute folder as the chosen one from the next start on; an empty path goes back
+// to the default. False and the German reason when the settings cannot be written.
+bool SetChosenDataDirectory(const QString& folder, QString* error);
+
+// Makes the default folder with its missing parents; a chosen folder is never made (a share
+// that is not mounted must not turn into an empty local folder). True when the folder is there.
+bool MakeDataDirectory();
 
 // Which folder the rule above picks, given what the file system says.
 QString ChooseDataDirectory(const QString& programDir, bool dataBesideProgramExists, bool programDirWritable,

@@ -61,22 +61,19 @@ ParticipationStateKind seasonState(const PlayerSlot& p)
     return hasOwnResults(p) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
 }
 
-// A season player while the days are added: whether he only ever was an untouched slot.
+// A season player while the days are added: whether he was ever more than an unused slot.
 struct PlayerTally {
     SeasonPlayer Player;
-    bool DefaultNameOnly = true;
+    bool Used = false;
 };
 
 void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& date, const QString& fileName,
-                GameDay day)
+                GameDay& day)
 {
     const CashBoxResult result = ComputeCashBox(day);
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        // A slot without a name is the slot's own player, as the main window shows it.
-        QString name = TrimBlanks(p.Name);
-        if (name.isEmpty())
-            name = DefaultPlayerName(n);
+        const QString name = SlotPlayerName(day, n);
         auto it = std::find_if(tallies.begin(), tallies.end(),
                                [&](const PlayerTally& t) { return t.Player.Name == name; });
         if (it == tallies.end()) {
@@ -84,7 +81,7 @@ void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& 
             tallies.back().Player.Name = name;
             it = tallies.end() - 1;
         }
-        it->DefaultNameOnly = it->DefaultNameOnly && name == DefaultPlayerName(n);
+        it->Used = it->Used || !IsUnusedSlot(day, n, result.AmountDue[n - 1]);
         SeasonPlayer& s = it->Player;
         const ParticipationStateKind state = seasonState(p);
         switch (state) {
@@ -109,17 +106,12 @@ void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& 
     season.Total += result.CashTotal;
 }
 
-// A slot nobody played in all season and that was never named is no player; one that
-// was charged (left unchecked) stays, so that the players' payments add up to the total.
-bool isListed(const PlayerTally& t)
-{
-    return !t.DefaultNameOnly || t.Player.Present > 0 || t.Player.Paid != 0;
-}
-
+// A slot unused all season is no player; one that was charged (left unchecked) is, so that
+// the players' payments add up to the total.
 void listPlayers(Season& season, std::vector<PlayerTally>& tallies)
 {
     for (PlayerTally& t : tallies)
-        if (isListed(t))
+        if (t.Used)
             season.Players.push_back(std::move(t.Player));
 }
 
@@ -222,39 +214,62 @@ std::vector<int> SeasonYears(const QString& folder)
     return SeasonYears(ListSeasonFolder(folder));
 }
 
+void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,
+                         const std::function<bool(const QDate&)>& wanted,
+                         const std::function<void(CountedGameDay&)>& use,
+                         std::vector<SeasonProblem>& problems)
+{
+    const QDir dir(folder.Path);
+    CountedGameDay counted;
+    for (const SeasonFolder::DateFiles& d : folder.Dates) {
+        if (!wanted(d.Date))
+            continue;
+        QString used;
+        for (const QString& name : d.FileNames) {
+            if (!used.isEmpty()) {
+                problems.push_back({name, QStringLiteral("Spieltag %1 doppelt, gezählt ist %2")
+                                              .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), used)});
+                continue;
+            }
+            const ReadOutcome read = readGameDay(dir.filePath(name));
+            if (!read.Content) {
+                problems.push_back({name, read.Problem});
+                continue;
+            }
+            counted.Date = d.Date;
+            counted.FileName = name;
+            counted.Day = GameDay();
+            counted.Day.Variant = variant;
+            ApplyVariantDefaults(counted.Day, variant);
+            ApplyGameDayFileContent(counted.Day, *read.Content);
+            use(counted);
+            used = name;
+        }
+    }
+    for (const QString& name : folder.UndatedFileNames)
+        problems.push_back({name, QStringLiteral("Dateiname ohne gültiges Datum")});
+}
+
+QString SlotPlayerName(const GameDay& day, int n)
+{
+    const QString name = TrimBlanks(day.player(n).Name);
+    return name.isEmpty() ? DefaultPlayerName(n) : name;
+}
+
+bool IsUnusedSlot(const GameDay& day, int n, Cents due)
+{
+    return due == 0 && seasonState(day.player(n)) != ParticipationStateKind::Present &&
+           SlotPlayerName(day, n) == DefaultPlayerName(n);
+}
+
 Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant)
 {
     Season season;
     season.Year = year;
     std::vector<PlayerTally> tallies;
-    const QDir dir(folder.Path);
-    for (const SeasonFolder::DateFiles& d : folder.Dates) {
-        if (d.Date.year() != year)
-            continue;
-        QString used;
-        for (const QString& name : d.FileNames) {
-            if (!used.isEmpty()) {
-                season.Problems.push_back(
-                    {name, QStringLiteral("Spieltag %1 doppelt, gezählt ist %2")
-                               .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), used)});
-                continue;
-            }
-            const ReadOutcome read = readGameDay(dir.filePath(name));
-            if (!read.Content) {
-                season.Problems.push_back({name, read.Problem});
-                continue;
-            }
-            GameDay day;
-            day.Variant = variant;
-            ApplyVariantDefaults(day, variant);
-            ApplyGameDayFileContent(day, *read.Content);
-            addGameDay(season, tallies, d.Date, name, day);
-            used = name;
-        }
-    }
-    // Such a file may belong to any season: each of them names it.
-    for (const QString& name : folder.UndatedFileNames)
-        season.Problems.push_back({name, QStringLiteral("Dateiname ohne gültiges Datum")});
+    ReadCountedGameDays(
+        folder, variant, [year](const QDate& date) { return date.year() == year; },
+        [&](CountedGameDay& d) { addGameDay(season, tallies, d.Date, d.FileName, d.Day); }, season.Problems);
     listPlayers(season, tallies);
     return season;
 }
@@ -264,7 +279,7 @@ Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& 
     Season season;
     season.Year = year;
     std::vector<PlayerTally> tallies;
-    for (const auto& [date, day] : days)
+    for (auto [date, day] : days)
         addGameDay(season, tallies, date, GameDayFileName(date), day);
     listPlayers(season, tallies);
     return season;

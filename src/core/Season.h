@@ -74,6 +74,30 @@ SeasonFolder ListSeasonFolder(const QString& folder);
 // The same with the dated files of that year only; the undated ones may belong to any year.
 SeasonFolder ListSeasonFolder(const QString& folder, int year);
 
+// One game day as it counts: the first readable file of its date, with the rates of the file
+// and the variant given. The reader may change it (the cash computation's clean-ups).
+struct CountedGameDay {
+    QDate Date;
+    QString FileName;
+    GameDay Day;
+};
+
+// Reads each date of the listing that `wanted` accepts once: the first readable of its files
+// is handed to `use`, every other file of the date and every unreadable one is listed in
+// `problems`, and so is each file whose name holds no date (it may belong to any date).
+void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,
+                         const std::function<bool(const QDate&)>& wanted,
+                         const std::function<void(CountedGameDay&)>& use,
+                         std::vector<SeasonProblem>& problems);
+
+// The name a slot counts under: its own, or "Spieler n" when it has none, as the main window
+// shows it.
+QString SlotPlayerName(const GameDay& day, int n);
+
+// A slot nobody uses on that day: never named, not present and charged nothing. It is no
+// player of the season and owes nothing.
+bool IsUnusedSlot(const GameDay& day, int n, Cents due);
+
 // Years for which the folder holds game-day files, ascending.
 std::vector<int> SeasonYears(const SeasonFolder& folder);
 std::vector<int> SeasonYears(const QString& folder);

@@ -17,6 +17,10 @@ public:
     ~TFormInfo() override;
 
 private:
+    // Where the game days are, and where they will be from the next start when another
+    // folder was chosen.
+    void ShowDataFolder();
+
     std::unique_ptr<Ui::TFormInfo> m_ui;
 };
 

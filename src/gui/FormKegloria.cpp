@@ -1,11 +1,13 @@
 #include "FormKegloria.h"
 
+#include "DataFolderLock.h"
 #include "FormBowlingPinEingabe.h"
 #include "FormBowlingRegeln.h"
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
 #include "FormHandbuch.h"
 #include "FormInfo.h"
+#include "FormKasse.h"
 #include "FormSaison.h"
 #include "FormSpielAnsicht.h"
 #include "GameDay.h"
@@ -178,6 +180,7 @@ void TFormBowling::FormCreate()
     connect(m_ui->ButtonRegeln, &QPushButton::clicked, this, &TFormBowling::ButtonRegelnClick);
     connect(m_ui->ButtonInfo, &QPushButton::clicked, this, &TFormBowling::ButtonInfoClick);
     connect(m_ui->ButtonSaison, &QPushButton::clicked, this, &TFormBowling::ButtonSaisonClick);
+    connect(m_ui->ButtonKasse, &QPushButton::clicked, this, &TFormBowling::ButtonKasseClick);
     connect(m_ui->RadioButtonDrosk, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
     connect(m_ui->RadioButtonRalvo, &QRadioButton::clicked, this, &TFormBowling::RadioButtonClick);
 
@@ -311,9 +314,9 @@ void TFormBowling::arrangeControls()
 
     // The column of buttons right of the grids.
     int columnWidth = 88;
-    const QList<QPushButton*> buttons{m_ui->ButtonNamen, m_ui->ButtonLaden, m_ui->ButtonSpeichern,
-                                      m_ui->ButtonDruck, m_ui->ButtonEnde,  m_ui->ButtonRegeln,
-                                      m_ui->ButtonInfo,  m_ui->ButtonSaison};
+    const QList<QPushButton*> buttons{m_ui->ButtonNamen, m_ui->ButtonLaden,  m_ui->ButtonSpeichern,
+                                      m_ui->ButtonDruck, m_ui->ButtonEnde,   m_ui->ButtonRegeln,
+                                      m_ui->ButtonInfo,  m_ui->ButtonSaison, m_ui->ButtonKasse};
     int buttonHeight = 26;
     for (QPushButton* button : buttons) {
         columnWidth = std::max(columnWidth, button->sizeHint().width());
@@ -328,8 +331,8 @@ void TFormBowling::arrangeControls()
     const int hintBoxHeight = std::max(17, m_ui->CheckBoxHilfeZeigen->sizeHint().height());
     m_ui->CheckBoxHilfeZeigen->setGeometry(columnLeft, 96, columnWidth, hintBoxHeight);
     int y = std::max(120, 96 + hintBoxHeight + 7);
-    // Gaps group the buttons: names | load, save, print | end | rules | info, season.
-    const int gaps[] = {6, 2, 2, 6, 6, 2, 2, 0};
+    // Gaps group the buttons: names | load, save, print | end | rules | info, season, cash.
+    const int gaps[] = {6, 2, 2, 6, 6, 2, 2, 2, 0};
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setGeometry(columnLeft, y, columnWidth, buttonHeight);
         y += buttonHeight + gaps[i];
@@ -358,10 +361,15 @@ void TFormBowling::arrangeControls()
 
 void TFormBowling::createDataDirectory()
 {
-    const QString folder = DataDirectory();
     // A folder that exists but cannot be written still offers its game days for loading.
-    if ((QDir(folder).exists() || QDir().mkpath(folder)) && DataDirectoryWritable())
+    if (MakeDataDirectory() && DataDirectoryWritable()) {
+        m_saveRefusal = DataFolderWriteRefusal();
+        if (!m_saveRefusal.isEmpty()) {
+            ShowMessageWithBeep(0, m_saveRefusal, this);
+            m_ui->ButtonSpeichern->setEnabled(false);
+        }
         return;
+    }
     ShowMessageWithBeep(0,
                         QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                        "Eingegebene Daten können nicht gespeichert werden."),
@@ -655,6 +663,7 @@ void TFormBowling::ButtonLadenClick()
     m_ui->LabelSpieltag->setText(loaded.heading);
     ShowGameDay();
     m_unsavedChanges = false;
+    m_fileDate = GameDayDateFromText(m_day.GameDayDate);
 }
 
 void TFormBowling::ButtonSpeichernClick()
@@ -667,9 +676,24 @@ bool TFormBowling::saveGameDay()
     const SaveFlowResult saved = RunSaveFlow(this, m_day);
     if (saved.dateChosen)
         m_ui->LabelSpieltag->setText(saved.heading);
-    if (saved.written)
+    if (saved.written) {
         m_unsavedChanges = false;
+        m_fileDate = saved.date;
+    }
     return saved.written;
+}
+
+bool TFormBowling::maySave()
+{
+    if (m_ui->ButtonSpeichern->isEnabled())
+        return true;
+    ShowMessageWithBeep(0,
+                        !m_saveRefusal.isEmpty()
+                            ? m_saveRefusal
+                            : QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
+                                             "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
+                        this);
+    return false;
 }
 
 void TFormBowling::ButtonDruckClick()
@@ -697,6 +721,31 @@ void TFormBowling::ButtonSaisonClick()
     ShowSeason(DataDirectory(), m_day.Variant, this);
 }
 
+void TFormBowling::ButtonKasseClick()
+{
+    QDate gameDay = m_fileDate;
+    if (m_unsavedChanges || !gameDay.isValid()) {
+        switch (ShowMessageWithBeep(2,
+                                    QStringLiteral("Der Spieltag im Fenster ist nicht gespeichert. Zahlungen "
+                                                   "werden unter dem Datum des gespeicherten Spieltags "
+                                                   "eingetragen.\r\rSoll er jetzt gespeichert werden ?"),
+                                    this)) {
+        case AnswerYes:
+            if (!maySave() || !saveGameDay())
+                return;
+            gameDay = m_fileDate;
+            break;
+        case AnswerNo:
+            // The open amounts and the cash book, without the day.
+            gameDay = QDate();
+            break;
+        default:
+            return;
+        }
+    }
+    ShowCashBox(DataDirectory(), gameDay, m_day.Variant, this);
+}
+
 void TFormBowling::markChanged()
 {
     m_unsavedChanges = true;
@@ -708,15 +757,8 @@ bool TFormBowling::mayDiscardChanges()
         return true;
     switch (ShowMessageWithBeep(2, QStringLiteral("Sollen die Änderungen gespeichert werden ?"), this)) {
     case AnswerYes:
-        if (!m_ui->ButtonSpeichern->isEnabled()) {
-            ShowMessageWithBeep(0,
-                                QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
-                                               "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
-                                this);
-            return false;
-        }
         // A save that did not happen keeps the user here: nothing is lost.
-        return saveGameDay();
+        return maySave() && saveGameDay();
     case AnswerNo:
         return true;
     default:

@@ -2,6 +2,7 @@
 
 #include "CashBox.h"
 
+#include <QDate>
 #include <QWidget>
 #include <memory>
 
@@ -50,6 +51,7 @@ public Q_SLOTS:
     void ButtonRegelnClick();
     void ButtonInfoClick();
     void ButtonSaisonClick();
+    void ButtonKasseClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +86,8 @@ private:
     bool mayDiscardChanges();
     // Saves through the date dialog; true when the file was written.
     bool saveGameDay();
+    // False, with the reason shown, when nothing can be saved into the data folder.
+    bool maySave();
     void showNameMenu(int player, const QPoint& globalPos);
 
     std::unique_ptr<Ui::TFormBowling> m_ui;
@@ -94,4 +98,9 @@ private:
     bool m_computationRunning = false;
     bool m_hintsShown = true;
     bool m_unsavedChanges = false;
+    // The date of the file that holds the game day as shown (loaded or saved): payments are
+    // kept under it.
+    QDate m_fileDate;
+    // Why saving is switched off, when another computer has the data folder open.
+    QString m_saveRefusal;
 };

@@ -2,8 +2,10 @@
 
 #include "Csv.h"
 #include "KeyboardViews.h"
+#include "LedgerDatabase.h"
 #include "MessageBox.h"
 #include "Money.h"
+#include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "SeasonCharts.h"
@@ -79,8 +81,21 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     if (!years.empty())
         m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
 
-    m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size());
-    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(playerColumns);
+    m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size() + 1);
+    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(QStringList(playerColumns)
+                                                        << QStringLiteral("Offen"));
+    m_ui->TableSaisonSpieler->horizontalHeaderItem(playerColumns.size())
+        ->setToolTip(QStringLiteral("was der Spieler über alle Spieltage seit Beginn des Kassenbuchs noch "
+                                    "schuldet (Kasse)"));
+    // Read only: the overview never makes or changes the cash book.
+    LedgerDatabase ledger;
+    if (ledger.openReadOnly(folder))
+        if (const std::optional<OpenAmounts> open = LoadOpenAmounts(ledger, m_folder, variant, {}, nullptr);
+            open && open->FirstYear != 0) {
+            m_openAmountsKnown = true;
+            for (const MemberOpenAmount& m : open->Members)
+                m_openAmounts[m.Name] = m.Open();
+        }
     m_ui->TableSaisonSpieler->verticalHeader()->hide();
     m_ui->TableSaisonSpieltage->setColumnCount(3);
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
@@ -145,6 +160,11 @@ void TFormSaison::ShowSeason()
             }
             players->setItem(r, c, item);
         }
+        const auto open = m_openAmounts.find(p.Name);
+        players->setItem(
+            r, int(cells.size()),
+            cell(m_openAmountsKnown ? shownMoney(open != m_openAmounts.end() ? open->second : 0) : QString(),
+                 true));
     }
     players->resizeColumnsToContents();
     if (!m_season.Players.empty())

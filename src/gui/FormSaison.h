@@ -3,6 +3,7 @@
 #include "Season.h"
 
 #include <QDialog>
+#include <map>
 #include <memory>
 
 class TSeasonCharts;
@@ -37,6 +38,9 @@ private:
     RuleVariant m_variant;
     TSeasonCharts* m_charts = nullptr;
     Season m_season;
+    // What each member still owes over all game days of the cash book; empty without a book.
+    std::map<QString, Cents> m_openAmounts;
+    bool m_openAmountsKnown = false;
 };
 
 // Opens the season overview for the game-day files of the folder.

@@ -40,6 +40,7 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
     if (!date.isValid())
         return result;
     result.dateChosen = true;
+    result.date = date;
     result.heading = GameDayHeading(date);
 
     // The folder is made at start-up; it may have gone since.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class QWidget;
@@ -10,6 +11,8 @@ struct SaveFlowResult {
     bool dateChosen = false;
     // "Bowling-Ergebnisse vom d. MMMM yyyy" of the chosen date; also when the write failed.
     QString heading;
+    // The chosen date; invalid when the dialog was cancelled.
+    QDate date;
     bool written = false;
 };
 

@@ -136,7 +136,7 @@ public:
         static const char* const names[] = {"ButtonLaden",         "ButtonSpeichern",  "ButtonDruck",
                                             "ButtonEnde",          "ButtonInfo",       "ButtonRegeln",
                                             "ButtonNamen",         "RadioButtonDrosk", "RadioButtonRalvo",
-                                            "CheckBoxHilfeZeigen", "ButtonSaison"};
+                                            "CheckBoxHilfeZeigen", "ButtonSaison",     "ButtonKasse"};
         for (const char* name : names) {
             if (auto* control = window->findChild<QWidget*>(QLatin1String(name))) {
                 m_hidden.push_back({control, control->isHidden()});

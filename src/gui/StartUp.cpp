@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "CheckedFile.h"
+#include "DataFolderLock.h"
 #include "FormBowlingIntro.h"
 #include "MessageBox.h"
 #include "Platform.h"
@@ -41,6 +42,9 @@ bool StartUp()
         return false;
     // Temporary files of saves that were killed before their end.
     RemoveLeftoverTemporaries(DataDirectory());
+    // Another computer may have the folder open; the main window tells the user.
+    if (MakeDataDirectory())
+        LockDataFolder(DataDirectory());
     if (IsDevEnvironmentRunning())
         return true;
 

@@ -9,7 +9,8 @@ QString ProgramTitle();
 void SetUpApplication();
 
 // Everything before the main window: the single-instance test, the removal of temporary
-// files that an interrupted save left in the data folder, then, unless in development
-// mode, the intro with its video and the half-second look at its last
-// picture. False when another instance runs: the program then ends without a window.
+// files that an interrupted save left in the data folder, the data folder's lock (see
+// DataFolderLock.h), then, unless in development mode, the intro with its video and the
+// half-second look at its last picture. False when another instance runs: the program then
+// ends without a window.
 bool StartUp();

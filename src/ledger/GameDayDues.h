@@ -2,12 +2,12 @@
 
 #include "GameDay.h"
 #include "Money.h"
+#include "Season.h"
 #include "Tariffs.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
-#include <map>
 #include <vector>
 
 // What one member owes on one game day. A name that two slots share owes their sum.
@@ -19,8 +19,7 @@ struct MemberDue {
 };
 
 // The members of a game day in slot order, each with the amount the day's cash box asks of
-// him. Slots without a name and untouched slots ("Spieler n", taking part, nothing counted)
-// are no members.
+// him, named and counted as the season names and counts its players.
 std::vector<MemberDue> DuesOfGameDay(GameDay day);
 
 struct GameDayDues {
@@ -29,22 +28,17 @@ struct GameDayDues {
     std::vector<MemberDue> Members;
 };
 
-struct DuesProblem {
-    QString FileName;
-    QString Message;
-};
+using DuesProblem = SeasonProblem;
 
 struct FolderDues {
     std::vector<GameDayDues> Days; // in date order
     std::vector<DuesProblem> Problems;
 };
 
-// The game-day files of the folder by date. Where two names give one date (they differ in
-// letter case), the name the program writes wins and the other is listed as a problem.
-std::map<QDate, QString> GameDayFilesByDate(const QString& folder, std::vector<DuesProblem>* problems);
-
-// Reads the game days whose date `wanted` accepts, each file once, and works out every
-// member's due under the variant, as the season does. Unreadable files are listed as problems
-// and count nothing.
+// The game days whose date `wanted` accepts, read and counted as the season reads them (each
+// date once), with every member's due under the variant. Files not counted are listed as
+// problems.
+FolderDues ReadFolderDues(const SeasonFolder& folder, RuleVariant variant,
+                          const std::function<bool(const QDate&)>& wanted);
 FolderDues ReadFolderDues(const QString& folder, RuleVariant variant,
                           const std::function<bool(const QDate&)>& wanted);

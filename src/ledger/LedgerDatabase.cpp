@@ -1,5 +1,7 @@
 #include "LedgerDatabase.h"
 
+#include "LedgerText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,47 +192,89 @@ QString LedgerDatabase::failureMessage(const QSqlError& error) const
     return QStringLiteral("Fehler in der Kassendatei \"%1\": %2").arg(file, reason);
 }
 
-bool LedgerDatabase::fail(Status status, const QString& message)
+bool LedgerDatabase::fail(Status status, const QString& reason)
 {
     close();
     m_status = status;
-    m_message = message;
+    m_reason = reason;
+    m_message = reason + GoesOnWithout;
     return false;
 }
 
 bool LedgerDatabase::open(const QString& folder, int busyTimeoutMs)
 {
+    return openFile(folder, false, busyTimeoutMs);
+}
+
+bool LedgerDatabase::openReadOnly(const QString& folder, int busyTimeoutMs)
+{
+    return openFile(folder, true, busyTimeoutMs);
+}
+
+void LedgerDatabase::startOpening(const QString& folder, bool readOnly)
+{
     close();
     m_status = Status::Closed;
     m_message.clear();
+    m_reason.clear();
     m_versionFound = 0;
+    m_readOnly = readOnly;
     m_folder = folder;
     m_path = QDir(folder).filePath(LedgerFileName);
+}
+
+bool LedgerDatabase::openEmpty(const QString& folder)
+{
+    startOpening(folder, false);
+    m_connectionName = QStringLiteral("kegloria-ledger-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open())
+            return fail(Status::Unavailable, QStringLiteral("Eine leere Kasse kann nicht angelegt werden: %1.")
+                                                 .arg(db.lastError().databaseText()));
+    }
+    query().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (!migrate())
+        return false;
+    m_readOnly = true;
+    m_status = Status::Open;
+    return true;
+}
+
+bool LedgerDatabase::openForReading(const QString& folder)
+{
+    return openReadOnly(folder) || (m_status == Status::Missing && openEmpty(folder));
+}
+
+bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTimeoutMs)
+{
+    startOpening(folder, readOnly);
     const QString file = QDir::toNativeSeparators(m_path);
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return fail(Status::Unavailable,
-                    QStringLiteral("Der SQLite-Treiber von Qt fehlt (Debian-Paket libqt6sql6-sqlite).") +
-                        GoesOnWithout);
+                    QStringLiteral("Der SQLite-Treiber von Qt fehlt (Debian-Paket libqt6sql6-sqlite)."));
     const QFileInfo info(m_path);
     if (info.isSymLink() || (info.exists() && !info.isFile()))
         return fail(
             Status::Unavailable,
             QStringLiteral("\"%1\" ist keine gewöhnliche Datei und wird nicht als Kassendatei benutzt.")
-                    .arg(file) +
-                GoesOnWithout);
+                .arg(file));
     if (!info.exists() && !QFileInfo(folder).isDir())
         return fail(Status::Unavailable,
-                    QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(folder)) +
-                        GoesOnWithout);
+                    QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(folder)));
+    // A reader never makes the file: nothing has been recorded in this folder yet.
+    if (!info.exists() && readOnly)
+        return fail(Status::Missing, QStringLiteral("Im Ordner \"%1\" gibt es keine Kassendatei \"%2\".")
+                                         .arg(QDir::toNativeSeparators(folder), LedgerFileName));
     if (info.exists()) {
         // Look at the first bytes ourselves: a file that is not SQLite never reaches the driver.
         QFile raw(m_path);
         if (!raw.open(QIODevice::ReadOnly))
             return fail(Status::Unavailable,
                         QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden: %2.")
-                                .arg(file, raw.errorString()) +
-                            GoesOnWithout);
+                            .arg(file, raw.errorString()));
         const QByteArray head = raw.read(SqliteMagic.size());
         if (!head.isEmpty() && head != SqliteMagic)
             return failDamaged();
@@ -240,11 +284,12 @@ bool LedgerDatabase::open(const QString& folder, int busyTimeoutMs)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(m_path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             return fail(Status::Unavailable,
                         QStringLiteral("Die Kassendatei \"%1\" kann nicht geöffnet werden: %2.")
-                                .arg(file, db.lastError().databaseText()) +
-                            GoesOnWithout);
+                            .arg(file, db.lastError().databaseText()));
     }
     QSqlQuery q = query();
     // Numbers of our own, not user text: they may stand in the statement.
@@ -257,8 +302,7 @@ bool LedgerDatabase::failDamaged()
 {
     return fail(Status::Damaged,
                 QStringLiteral("Die Kassendatei \"%1\" ist beschädigt; sie wird nicht verändert.")
-                        .arg(QDir::toNativeSeparators(m_path)) +
-                    GoesOnWithout);
+                    .arg(QDir::toNativeSeparators(m_path)));
 }
 
 bool LedgerDatabase::failWith(const QSqlError& error)
@@ -268,15 +312,14 @@ bool LedgerDatabase::failWith(const QSqlError& error)
     case SqliteLocked:
         return fail(Status::Locked,
                     QStringLiteral("Die Kassendatei \"%1\" ist von einem anderen Programm gesperrt.")
-                            .arg(QDir::toNativeSeparators(m_path)) +
-                        GoesOnWithout);
+                        .arg(QDir::toNativeSeparators(m_path)));
     case SqliteCorrupt:
     case SqliteNotADatabase:
         return failDamaged();
     default:
         break;
     }
-    return fail(Status::Unavailable, failureMessage(error) + QLatin1Char('.') + GoesOnWithout);
+    return fail(Status::Unavailable, failureMessage(error) + QLatin1Char('.'));
 }
 
 bool LedgerDatabase::failTooNew(qint64 version)
@@ -284,10 +327,9 @@ bool LedgerDatabase::failTooNew(qint64 version)
     return fail(Status::TooNew, QStringLiteral("Die Kassendatei \"%1\" stammt von einer neueren Version von "
                                                "Kegloria (Kassendaten Version %2, dieses Programm kennt bis "
                                                "Version %3); sie wird nicht verändert.")
-                                        .arg(QDir::toNativeSeparators(m_path))
-                                        .arg(version)
-                                        .arg(LedgerSchemaVersion) +
-                                    GoesOnWithout);
+                                    .arg(QDir::toNativeSeparators(m_path))
+                                    .arg(version)
+                                    .arg(LedgerSchemaVersion));
 }
 
 bool LedgerDatabase::checkAndMigrate()
@@ -311,8 +353,7 @@ bool LedgerDatabase::checkAndMigrate()
         return fail(Status::Foreign,
                     QStringLiteral("Die Datei \"%1\" gehört nicht zu Kegloria; sie wird nicht "
                                    "verändert.")
-                            .arg(QDir::toNativeSeparators(m_path)) +
-                        GoesOnWithout);
+                        .arg(QDir::toNativeSeparators(m_path)));
     m_versionFound = int(version);
     if (version > LedgerSchemaVersion)
         return failTooNew(version);
@@ -330,6 +371,18 @@ bool LedgerDatabase::checkAndMigrate()
         return failDamaged();
     q.finish();
 
+    if (m_readOnly && empty)
+        return fail(
+            Status::Missing,
+            QStringLiteral("Die Kassendatei \"%1\" ist noch leer.").arg(QDir::toNativeSeparators(m_path)));
+    // Only a writer brings the file up to date.
+    if (m_readOnly && version < LedgerSchemaVersion)
+        return fail(Status::Unavailable,
+                    QStringLiteral("Die Kassendatei \"%1\" stammt von einer älteren Version von Kegloria "
+                                   "(Kassendaten Version %2); sie wird erst umgestellt, wenn Kegloria sie "
+                                   "zum Schreiben öffnet.")
+                        .arg(QDir::toNativeSeparators(m_path))
+                        .arg(version));
     if (version < LedgerSchemaVersion && !migrate())
         return false;
     m_status = Status::Open;
@@ -366,6 +419,10 @@ bool LedgerDatabase::change(const std::function<bool(QString* error)>& work, QSt
 {
     if (!checkOpen(error))
         return false;
+    if (m_readOnly)
+        return Refuse(error, QStringLiteral("Die Kassendatei \"%1\" ist nur zum Lesen geöffnet; es wurde "
+                                            "nichts geändert.")
+                                 .arg(QDir::toNativeSeparators(m_path)));
     QSqlQuery q = query();
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (error)

@@ -29,6 +29,8 @@ public:
         TooNew,
         // Another program holds a lock on it.
         Locked,
+        // Opened for reading only, and there is no file yet (or an empty one).
+        Missing,
         // No SQLite driver, no folder, no regular file, or the system refuses it.
         Unavailable,
     };
@@ -43,11 +45,22 @@ public:
     // newer or locked is left exactly as it is: the call returns false and errorMessage() says
     // why in German; the program then goes on without payments and cash book.
     bool open(const QString& folder, int busyTimeoutMs = LedgerBusyTimeoutMs);
+    // For readers (exports, a second computer): never makes, migrates or changes the file;
+    // every change is refused.
+    bool openReadOnly(const QString& folder, int busyTimeoutMs = LedgerBusyTimeoutMs);
+    // For readers of a folder without a ledger file: an empty ledger in memory, read only, so
+    // that they show the game days' dues with nothing paid. The folder is never touched.
+    bool openEmpty(const QString& folder);
+    // openReadOnly, and openEmpty where nothing has been recorded yet.
+    bool openForReading(const QString& folder);
     void close();
 
     bool isOpen() const { return m_status == Status::Open; }
     Status status() const { return m_status; }
     QString errorMessage() const { return m_message; }
+    // Why the file was not opened, without what the program does about it.
+    QString failureReason() const { return m_reason; }
+    bool isReadOnly() const { return m_readOnly; }
     QString folder() const { return m_folder; }
     QString filePath() const { return m_path; }
     // The schema version the file had when it was opened: 0 for a new file.
@@ -71,7 +84,10 @@ public:
     QString failureMessage(const QSqlError& error) const;
 
 private:
-    bool fail(Status status, const QString& message);
+    bool openFile(const QString& folder, bool readOnly, int busyTimeoutMs);
+    // Closes what is open and forgets the last outcome.
+    void startOpening(const QString& folder, bool readOnly);
+    bool fail(Status status, const QString& reason);
     bool failDamaged();
     bool failTooNew(qint64 version);
     bool failWith(const QSqlError& error);
@@ -83,5 +99,7 @@ private:
     QString m_path;
     Status m_status = Status::Closed;
     QString m_message;
+    QString m_reason;
+    bool m_readOnly = false;
     int m_versionFound = 0;
 };

@@ -228,9 +228,20 @@ std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant
     const std::optional<int> first = firstBookYear(db, error);
     if (!first)
         return std::nullopt;
+    if (*first == 0)
+        return sumOpenAmounts(db, {}, 0, before, error);
+    return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, before, error);
+}
+
+std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, const QDate& before, QString* error)
+{
+    const std::optional<int> first = firstBookYear(db, error);
+    if (!first)
+        return std::nullopt;
     FolderDues dues;
     if (*first != 0)
-        dues = ReadFolderDues(db.folder(), variant, [&](const QDate& d) {
+        dues = ReadFolderDues(folder, variant, [&](const QDate& d) {
             return d.year() >= *first && (!before.isValid() || d < before);
         });
     return sumOpenAmounts(db, dues, *first, before, error);

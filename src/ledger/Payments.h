@@ -87,3 +87,6 @@ struct OpenAmounts {
 // `before` when it is valid. Reads each game-day file once.
 std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant variant, const QDate& before,
                                            QString* error);
+// The same from a listing of the ledger's folder made already.
+std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, const QDate& before, QString* error);

@@ -1,7 +1,11 @@
+#include "CashBook.h"
 #include "GameDayBytes.h"
+#include "LedgerDatabase.h"
+#include "Payments.h"
 #include "VersionInfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +81,9 @@ private Q_SLOTS:
     void damagedFilesFail_data();
     void damagedFilesFail();
     void seasonNamesWhatItLeftOut();
+    void exportsTheCashBookAndOpenAmounts();
+    void cashBookExportsFail_data();
+    void cashBookExportsFail();
     void wrongArgumentsShowUsage_data();
     void wrongArgumentsShowUsage();
     void emptyFileNameIsRefusedInGerman();
@@ -249,6 +256,114 @@ void TestCommandLine::seasonNamesWhatItLeftOut()
                       "bowling_20030305.bwl: Spieltag 05.03.2003 doppelt, gezählt ist Bowling_20030305.BWL",
                   "kegloria: " + folder + "Bowling_20030312.BWL: Datendatei nicht korrekt !",
                   "kegloria: " + folder + "Bowling_20031301.BWL: Dateiname ohne gültiges Datum"}));
+}
+
+// Two game days, a full and a part payment, the typed opening balance and one expense.
+static bool writeSmallLedger(const QString& folder)
+{
+    GameDayBytes d1;
+    d1.player(1, "Meier", 1, 150, 3, 1).player(2, "M\xfcller", 2, 200, 2, 0);
+    GameDayBytes d2;
+    d2.player(1, "Meier", 1, 200, 0, 0).player(2, "M\xfcller", 2, 250, 0, 0);
+    if (!d1.writeTo(folder + "/Bowling_20030305.BWL") || !d2.writeTo(folder + "/Bowling_20030312.BWL"))
+        return false;
+    LedgerDatabase db;
+    QString error;
+    const bool written =
+        db.open(folder) && SetOpeningBalance(db, 2003, 10000, &error) &&
+        RecordFullPayment(db, QDate(2003, 3, 5), "Meier", RuleVariant::PinDifference, &error) &&
+        RecordPayment(db, QDate(2003, 3, 12), QString::fromUtf8("Müller"), 30, {}, RuleVariant::PinDifference,
+                      &error) &&
+        AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete; M\u00e4rz", -4500}, &error).has_value();
+    if (!written)
+        qWarning() << db.errorMessage() << error;
+    return written;
+}
+
+void TestCommandLine::exportsTheCashBookAndOpenAmounts()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeSmallLedger(dir.path()));
+    const QByteArray before = [&] {
+        QFile f(dir.filePath(LedgerFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const Run book = runProgram({"--kassenbuch-csv", "2003", dir.path()});
+    QCOMPARE(book.err, QString());
+    QCOMPARE(book.exitCode, 0);
+    QCOMPARE(book.out, QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                                      "01.01.2003;Anfangsbestand;;;100,00\n"
+                                      "05.03.2003;Einnahmen Spieltag;3,25;;103,25\n"
+                                      "10.03.2003;\"Bahnmiete; März\";;45,00;58,25\n"
+                                      "12.03.2003;Einnahmen Spieltag;0,30;;58,55\n"
+                                      "31.12.2003;Endbestand (vorläufig);;;58,55\n"));
+
+    const Run open = runProgram({"--offene-betraege", dir.path()});
+    QCOMPARE(open.err, QString());
+    QCOMPARE(open.exitCode, 0);
+    QCOMPARE(open.out, QStringLiteral("Mitglied;Fällig;Bezahlt;Offen\n"
+                                      "Meier;5,25;3,25;2,00\n"
+                                      "Müller;1,55;0,30;1,25\n"
+                                      "Gesamt;6,80;3,55;3,25\n"));
+
+    // A year without anything in it is an empty book, not a failure.
+    const Run empty = runProgram({"--kassenbuch-csv", "2002", dir.path()});
+    QCOMPARE(empty.exitCode, 0);
+    QVERIFY2(empty.out.startsWith(QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n")), qPrintable(empty.out));
+
+    // Exports only read.
+    QFile f(dir.filePath(LedgerFileName));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+
+    // A folder where nothing has been recorded yet: empty tables, and no ledger made.
+    QTemporaryDir fresh;
+    GameDayBytes d1;
+    d1.player(1, "Meier", 1, 150, 0, 0);
+    QVERIFY(d1.writeTo(fresh.filePath("Bowling_20030305.BWL")));
+    const Run none = runProgram({"--offene-betraege", fresh.path()});
+    QCOMPARE(none.exitCode, 0);
+    QCOMPARE(none.out, QStringLiteral("Mitglied;Fällig;Bezahlt;Offen\nGesamt;0,00;0,00;0,00\n"));
+    const Run noBook = runProgram({"--kassenbuch-csv", "2003", fresh.path()});
+    QCOMPARE(noBook.exitCode, 0);
+    QCOMPARE(noBook.out, QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                                        "01.01.2003;Anfangsbestand;;;0,00\n"
+                                        "31.12.2003;Endbestand (vorläufig);;;0,00\n"));
+    QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bowling_20030305.BWL"});
+
+    const Run help = runProgram({"--help"});
+    QVERIFY(help.out.contains(QStringLiteral("--kassenbuch-csv JAHR [ORDNER]")));
+    QVERIFY(help.out.contains(QStringLiteral("--offene-betraege [ORDNER]")));
+}
+
+void TestCommandLine::cashBookExportsFail_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString missing = QStringLiteral("/nicht/da");
+    QTest::newRow("book: no year") << QStringList{"--kassenbuch-csv"} << 2
+                                   << QStringLiteral("kegloria: --kassenbuch-csv: falsche Zahl von Argumenten\n");
+    QTest::newRow("book: bad year") << QStringList{"--kassenbuch-csv", "zwei", "/tmp"} << 2
+                                    << QStringLiteral("kegloria: 'zwei' ist kein gültiges Jahr\n");
+    QTest::newRow("book: no folder") << QStringList{"--kassenbuch-csv", "2003", missing} << 1
+                                     << QStringLiteral("kegloria: /nicht/da: Verzeichnis nicht gefunden\n");
+    QTest::newRow("open: too many") << QStringList{"--offene-betraege", "/tmp", "/tmp"} << 2
+                                    << QStringLiteral("kegloria: --offene-betraege: falsche Zahl von Argumenten\n");
+    QTest::newRow("open: no folder") << QStringList{"--offene-betraege", missing} << 1
+                                     << QStringLiteral("kegloria: /nicht/da: Verzeichnis nicht gefunden\n");
+}
+
+void TestCommandLine::cashBookExportsFail()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Run r = runProgram(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
 }
 
 void TestCommandLine::wrongArgumentsShowUsage()

@@ -326,7 +326,8 @@ private Q_SLOTS:
                  << "ButtonEnde"
                  << "ButtonRegeln"
                  << "ButtonInfo"
-                 << "ButtonSaison";
+                 << "ButtonSaison"
+                 << "ButtonKasse";
         expected.move(0, expected.size() - 1);
         QCOMPARE(tabStops(int(expected.size())), expected);
 

@@ -392,7 +392,7 @@ void TestMainWindowFlows::rulesAndResultsPrintout()
     QCOMPARE(QFileInfo(suggested).fileName(),
              QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(QDate::currentDate().toString("yyyyMMdd")));
     for (const char* name : {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde",
-                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "CheckBoxHilfeZeigen"})
+                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
 }
 

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void refusedFileStaysUntouched();
     void lockedFileIsNotOpened();
     void changeWaitsForNoOtherWriter();
+    void readerNeverWrites();
 };
 
 void TestLedgerDatabase::newFileGetsNewestSchema()
@@ -315,6 +316,51 @@ void TestLedgerDatabase::changeWaitsForNoOtherWriter()
     QCOMPARE(book->Lines.size(), size_t(1));
     QVERIFY(AddCashEntry(db, {QDate(2003, 5, 1), "Weihnachtsfeier", -8000}, nullptr));
     QCOMPARE(LoadCashBook(db, 2003, nullptr)->Closing, Cents(-13000));
+}
+
+// Exports and a second computer read the file and never make, migrate or change it.
+void TestLedgerDatabase::readerNeverWrites()
+{
+    QTemporaryDir dir;
+    const QString path = ledgerPath(dir.path());
+    LedgerDatabase reader;
+    QVERIFY(!reader.openReadOnly(dir.path()));
+    QCOMPARE(reader.status(), LedgerDatabase::Status::Missing);
+    QCOMPARE(reader.failureReason(),
+             QStringLiteral("Im Ordner \"%1\" gibt es keine Kassendatei \"Kegloria-Kasse.sqlite\".")
+                 .arg(QDir::toNativeSeparators(dir.path())));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    {
+        LedgerDatabase writer;
+        QVERIFY(writer.open(dir.path()));
+        QVERIFY(SetOpeningBalance(writer, 2003, 10000, nullptr));
+    }
+    const QByteArray before = fileBytes(path);
+    QVERIFY2(reader.openReadOnly(dir.path()), qPrintable(reader.errorMessage()));
+    QVERIFY(reader.isReadOnly());
+    QCOMPARE(LoadCashBook(reader, 2003, nullptr)->Opening, Cents(10000));
+    QString error;
+    QVERIFY(!AddCashEntry(reader, {QDate(2003, 3, 10), "Bahnmiete", -5000}, &error));
+    QCOMPARE(error, QStringLiteral("Die Kassendatei \"%1\" ist nur zum Lesen geöffnet; es wurde nichts "
+                                   "geändert.")
+                        .arg(QDir::toNativeSeparators(path)));
+    reader.close();
+    QCOMPARE(fileBytes(path), before);
+
+    // A file of the first version waits for a writer to bring it up to date.
+    const QByteArray version1 = sqliteFile(Version1File);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(version1) == version1.size());
+    }
+    QVERIFY(!reader.openReadOnly(dir.path()));
+    QCOMPARE(
+        reader.failureReason(),
+        QStringLiteral("Die Kassendatei \"%1\" stammt von einer älteren Version von Kegloria (Kassendaten "
+                       "Version 1); sie wird erst umgestellt, wenn Kegloria sie zum Schreiben öffnet.")
+            .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(fileBytes(path), version1);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerDatabase)

@@ -2,6 +2,7 @@
 #include "LedgerDatabase.h"
 #include "LedgerTestSupport.h"
 #include "Payments.h"
+#include "Season.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void refusedPaymentChangesNothing();
     void paymentUnderANameTheDayLost();
     void unreadableAndDoubledFilesAreListed();
+    void gameDaysCountAsInTheSeason();
 };
 
 void TestPayments::paymentsAndOpenAmounts()
@@ -261,15 +263,52 @@ void TestPayments::unreadableAndDoubledFilesAreListed()
     QCOMPARE(open->Problems.size(), size_t(2));
     QCOMPARE(open->Problems[0].FileName, QStringLiteral("BOWLING_20030312.BWL"));
     QCOMPARE(open->Problems[0].Message,
-             QStringLiteral(
-                 "Für den 12.03.2003 gibt es schon die Datei \"Bowling_20030312.BWL\"; diese wird nicht "
-                 "gezählt."));
+             QStringLiteral("Spieltag 12.03.2003 doppelt, gezählt ist Bowling_20030312.BWL"));
     QCOMPARE(open->Problems[1].FileName, QStringLiteral("Bowling_20030402.BWL"));
     QCOMPARE(open->Problems[1].Message, QStringLiteral("Datendatei nicht korrekt !"));
 
     // Earlier days of the dialog: only what lies before the day.
     const std::optional<GameDayPayments> day = LoadGameDayPayments(db, March19, Variant, nullptr);
     QCOMPARE(day->Problems.size(), size_t(1));
+}
+
+// One reading of the folder for both: the first readable file of a date, an unnamed slot as
+// "Spieler n", an unused slot left out.
+void TestPayments::gameDaysCountAsInTheSeason()
+{
+    QTemporaryDir dir;
+    GameDayBytes damaged;
+    damaged.bytes.chop(1);
+    QVERIFY(damaged.writeTo(dir.path() + "/Bowling_20030305.BWL"));
+    GameDayBytes copy;
+    copy.player(1, Meier, 1, 150, 3, 1)
+        .player(5, QByteArray(), 1, 0, 0, 0, 0)
+        .player(6, "Spieler 6", 1, 0, 2, 0);
+    QVERIFY(copy.writeTo(dir.path() + "/bowling_20030305.bwl"));
+    LedgerDatabase db;
+    QVERIFY(db.open(dir.path()));
+
+    QString error;
+    const std::optional<GameDayPayments> day = LoadGameDayPayments(db, March5, Variant, &error);
+    QVERIFY2(day, qPrintable(error));
+    QCOMPARE(day->FileName, QStringLiteral("bowling_20030305.bwl"));
+    QStringList dues;
+    for (const PaymentLine& line : day->Lines)
+        dues << QStringLiteral("%1 %2=%3").arg(line.Player).arg(line.Name).arg(line.Due);
+    QCOMPARE(dues, QStringList({"1 Meier=325", "5 Spieler 5=335"}));
+
+    const Season season = LoadSeason(dir.path(), 2003, Variant);
+    QStringList paid;
+    for (const SeasonPlayer& p : season.Players)
+        paid << QStringLiteral("%1=%2").arg(p.Name).arg(p.Paid);
+    QCOMPARE(paid, QStringList({"Meier=325", "Spieler 5=335"}));
+
+    QVERIFY(RecordFullPayment(db, March5, "Spieler 5", Variant, &error));
+    const std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, &error);
+    QVERIFY2(open, qPrintable(error));
+    QCOMPARE(open->Problems.size(), size_t(1));
+    QCOMPARE(open->Problems[0].FileName, season.Problems.at(0).FileName);
+    QCOMPARE(open->Problems[0].Message, season.Problems.at(0).Message);
 }
 
 QTEST_GUILESS_MAIN(TestPayments)

@@ -1,0 +1,99 @@
+#include "FormDatenordner.h"
+
+#include "MessageBox.h"
+#include "Platform.h"
+#include "ui_FormDatenordner.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace
+{
+
+QString shown(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(a)) == QDir::cleanPath(QDir::fromNativeSeparators(b));
+}
+
+} // namespace
+
+TFormDatenordner::TFormDatenordner(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormDatenordner>())
+{
+    m_ui->setupUi(this);
+    m_ui->LabelDatenordnerJetzt->setText(QStringLiteral("Kegloria benutzt jetzt den Ordner\n") +
+                                         shown(DataDirectory()));
+    const QString chosen = ChosenDataDirectory();
+    m_ui->EditDatenordner->setText(shown(chosen.isEmpty() ? DefaultDataDirectory() : chosen));
+    m_ui->LabelDatenordnerHinweis->setText(
+        QStringLiteral(
+            "Ein anderer Ordner gilt ab dem nächsten Start von Kegloria. Ohne Einstellung ist es\n") +
+        shown(DefaultDataDirectory()));
+    connect(m_ui->ButtonDatenordnerWaehlen, &QPushButton::clicked, this,
+            &TFormDatenordner::ButtonDatenordnerWaehlenClick);
+    connect(m_ui->ButtonDatenordnerStandard, &QPushButton::clicked, this,
+            &TFormDatenordner::ButtonDatenordnerStandardClick);
+    connect(m_ui->ButtonDatenordnerOK, &QPushButton::clicked, this,
+            &TFormDatenordner::ButtonDatenordnerOKClick);
+    connect(m_ui->ButtonDatenordnerAbbruch, &QPushButton::clicked, this, &QDialog::reject);
+    m_ui->EditDatenordner->setFocus();
+    m_ui->EditDatenordner->selectAll();
+}
+
+TFormDatenordner::~TFormDatenordner() = default;
+
+void TFormDatenordner::ButtonDatenordnerWaehlenClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Datenordner wählen"),
+                                                             m_ui->EditDatenordner->text());
+    if (!folder.isEmpty())
+        m_ui->EditDatenordner->setText(shown(folder));
+}
+
+void TFormDatenordner::ButtonDatenordnerStandardClick()
+{
+    m_ui->EditDatenordner->setText(shown(DefaultDataDirectory()));
+}
+
+void TFormDatenordner::ButtonDatenordnerOKClick()
+{
+    const QString typed = m_ui->EditDatenordner->text().trimmed();
+    QString refusal;
+    if (typed.isEmpty())
+        refusal = QStringLiteral("Bitte einen Ordner angeben.");
+    else if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(typed)))
+        refusal = QStringLiteral("\"%1\" ist kein vollständiger Pfad eines Ordners.").arg(typed);
+    else if (!QFileInfo(QDir::fromNativeSeparators(typed)).isDir() &&
+             !sameFolder(typed, DefaultDataDirectory()))
+        refusal = QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(typed);
+    if (!refusal.isEmpty()) {
+        ShowMessageWithBeep(3, refusal, this);
+        m_ui->EditDatenordner->setFocus();
+        return;
+    }
+    // The default is no setting: it moves with the program.
+    const QString folder = sameFolder(typed, DefaultDataDirectory()) ? QString() : typed;
+    QString error;
+    if (!SetChosenDataDirectory(folder, &error)) {
+        ShowMessageWithBeep(3, error, this);
+        return;
+    }
+    if (!sameFolder(typed, DataDirectory()))
+        ShowMessageWithBeep(0,
+                            QStringLiteral("Kegloria benutzt den Ordner \"%1\" ab dem nächsten Start.")
+                                .arg(shown(QDir::fromNativeSeparators(typed))),
+                            this);
+    accept();
+}
+
+void ShowDataFolderSetting(QWidget* parent)
+{
+    TFormDatenordner dialog(parent);
+    dialog.exec();
+}

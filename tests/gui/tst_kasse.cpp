@@ -1,0 +1,500 @@
+#include "DataFolderLock.h"
+#include "FormKasse.h"
+#include "FormKassenbuch.h"
+#include "FormKegloria.h"
+#include "FormSaison.h"
+#include "GameDay.h"
+#include "GuiTestSupport.h"
+#include "LedgerDatabase.h"
+#include "LedgerTestSupport.h"
+#include "Payments.h"
+#include "Platform.h"
+#include "Printing.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <deque>
+
+using namespace LedgerTest;
+
+namespace
+{
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* found = w->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qWarning("no %s", name);
+    return found;
+}
+
+// One row of a table as shown, cells joined by "|".
+QString row(QWidget* w, const char* table, int r)
+{
+    QStringList cells;
+    QTableWidget* t = gridOf(w, table);
+    for (int c = 0; c < t->columnCount(); ++c)
+        cells << cellText(w, table, r, c);
+    return cells.join(QLatin1Char('|'));
+}
+
+void clickCell(QTableWidget* table, int r, int c)
+{
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(r, c)).center());
+}
+
+// What the ledger holds for a member on a day, read back without any window.
+Cents paidIn(const QString& folder, const QDate& day, const QString& member)
+{
+    LedgerDatabase db;
+    if (!db.openReadOnly(folder))
+        return -1;
+    const std::optional<GameDayPayments> payments = LoadGameDayPayments(db, day, RuleVariant::PinDifference, nullptr);
+    if (!payments)
+        return -1;
+    for (const PaymentLine& line : payments->Lines)
+        if (line.Name == member)
+            return line.Paid;
+    return -1;
+}
+
+} // namespace
+
+class TestKasse : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void recordsPaymentsForALoadedGameDay();
+    void showsWhatIsOpenFromEarlierDays();
+    void unsavedDayIsOfferedForSaving();
+    void cancelledSaveOpensNothing();
+    void typedExpenseInTheCashBook();
+    void yearClosingAsksFirst();
+    void cashBookPrintedAndExported();
+    void folderOpenElsewhereOnlyReads();
+    void dataFolderChoiceRefusesWhatIsNoFolder_data();
+    void dataFolderChoiceRefusesWhatIsNoFolder();
+
+private:
+    QString folder() const { return m_dir->path(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_messages;
+    std::deque<int> m_answers;
+};
+
+void TestKasse::initTestCase()
+{
+    setUpGermanTestEnvironment();
+    SetPrinterLookupForTesting([] { return QPrinterInfo(); });
+}
+
+void TestKasse::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(writeMarch2003(folder()));
+    SetDataDirectoryForTesting(folder());
+    m_messages.clear();
+    m_answers.clear();
+    SetMessageHook([this](int kind, const QString& text) {
+        m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
+        if (m_answers.empty())
+            return int(AnswerOk);
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+void TestKasse::cleanup()
+{
+    SetMessageHook({});
+    SetFileChoiceHook({});
+    UnlockDataFolder();
+    SetDataDirectoryForTesting(QString());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible() || qobject_cast<TFormBowling*>(w), qPrintable(w->objectName()));
+}
+
+void TestKasse::recordsPaymentsForALoadedGameDay()
+{
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    onNextDialog([](QWidget* dialog) {
+        dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"))->setCurrentRow(0);
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonLaden");
+    QTRY_COMPARE(day.GameDayDate, QStringLiteral("05.03.2003"));
+
+    QString title;
+    QStringList shown;
+    onNextDialog([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        QTableWidget* players = gridOf(dialog, "TableKasse");
+        for (int r = 0; r < players->rowCount(); ++r)
+            shown << row(dialog, "TableKasse", r);
+        QCOMPARE(players->currentRow(), 0);
+
+        // Paid in full with one key; collecting goes on with the next player.
+        players->setFocus();
+        QTest::keyClick(players, Qt::Key_Space);
+        QCOMPARE(row(dialog, "TableKasse", 0), QStringLiteral("Meier|3,25 EUR|3,25 EUR|0,00 EUR|0,00 EUR|"));
+        QCOMPARE(players->currentRow(), 1);
+
+        // A part payment typed straight from the list.
+        QTest::keyClick(players, '0');
+        auto* amount = child<QLineEdit>(dialog, "EditKasseBetrag");
+        QVERIFY(amount->hasFocus());
+        QTest::keyClicks(amount, ",50");
+        QTest::keyClicks(child<QLineEdit>(dialog, "EditKasseNotiz"), "Rest folgt");
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(row(dialog, "TableKasse", 1),
+                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|Rest folgt"));
+
+        // Bad input is refused and changes nothing.
+        amount->setText("zwei Euro");
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(row(dialog, "TableKasse", 1),
+                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|Rest folgt"));
+
+        // Paid in full with one click.
+        clickCell(players, 2, 0);
+        QCOMPARE(players->currentRow(), 2);
+        clickChild(dialog, "ButtonKasseBezahlt");
+        QCOMPARE(row(dialog, "TableKasse", 2), QStringLiteral("Schulz|2,75 EUR|2,75 EUR|0,00 EUR|0,00 EUR|"));
+        QCOMPARE(child<QLabel>(dialog, "LabelKasseSumme")->text(),
+                 QStringLiteral("Spieltag: fällig 7,05 EUR, bezahlt 6,50 EUR, offen 0,55 EUR"));
+        clickChild(dialog, "ButtonKasseSchliessen");
+    });
+    clickChild(&window, "ButtonKasse");
+
+    QCOMPARE(title, QStringLiteral("Kasse – Spieltag vom 5. März 2003"));
+    QCOMPARE(shown, QStringList({"Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|",
+                                 "Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|",
+                                 "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|"}));
+    QCOMPARE(m_messages,
+             QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
+    QCOMPARE(paidIn(folder(), March5, "Meier"), Cents(325));
+    QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(50));
+    QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
+    window.close();
+}
+
+void TestKasse::showsWhatIsOpenFromEarlierDays()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
+        QVERIFY(RecordPayment(db, March5, "Müller", 50, {}, RuleVariant::PinDifference, nullptr));
+    }
+    {
+        TFormKasse dialog(folder(), March12, RuleVariant::PinDifference);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(row(&dialog, "TableKasse", 0), QStringLiteral("Meier|2,00 EUR|0,00 EUR|2,00 EUR|0,00 EUR|"));
+        QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|0,00 EUR|0,00 EUR|0,00 EUR|0,55 EUR|"));
+        QCOMPARE(row(&dialog, "TableKasse", 2), QStringLiteral("Schulz|0,00 EUR|0,00 EUR|0,00 EUR|2,75 EUR|"));
+        // Over every game day of the book, per member.
+        QCOMPARE(gridOf(&dialog, "TableKasseOffen")->rowCount(), 3);
+        QCOMPARE(row(&dialog, "TableKasseOffen", 0), QStringLiteral("Meier|6,25 EUR|3,25 EUR|3,00 EUR"));
+        QCOMPARE(row(&dialog, "TableKasseOffen", 1), QStringLiteral("Müller|1,55 EUR|0,50 EUR|1,05 EUR"));
+        QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|2,75 EUR|0,00 EUR|2,75 EUR"));
+        dialog.close();
+    }
+
+    // The season overview shows the same open amounts in a column of their own.
+    TFormSaison season(folder(), RuleVariant::PinDifference);
+    season.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&season));
+    QTableWidget* players = gridOf(&season, "TableSaisonSpieler");
+    const int last = players->columnCount() - 1;
+    QCOMPARE(players->horizontalHeaderItem(last)->text(), QStringLiteral("Offen"));
+    QStringList open;
+    for (int r = 0; r < players->rowCount(); ++r)
+        open << cellText(&season, "TableSaisonSpieler", r, 0) + "=" + cellText(&season, "TableSaisonSpieler", r, last);
+    open.sort();
+    QCOMPARE(open, QStringList({"Meier=3,00 EUR", "Müller=1,05 EUR", "Schulz=2,75 EUR"}));
+    season.close();
+}
+
+void TestKasse::unsavedDayIsOfferedForSaving()
+{
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(child<QCheckBox>(&window, "CheckBoxFehl5"), Qt::LeftButton);
+    QVERIFY(window.hasUnsavedChanges());
+
+    m_answers = {AnswerYes};
+    QString title;
+    onNextDialog([&](QWidget* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))->setSelectedDate(QDate(2003, 3, 26));
+        onNextDialog([&](QWidget* kasse) {
+            title = kasse->windowTitle();
+            clickChild(kasse, "ButtonKasseSchliessen");
+        });
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(&window, "ButtonKasse");
+
+    QCOMPARE(m_messages, QStringList({"2: Der Spieltag im Fenster ist nicht gespeichert. Zahlungen werden unter "
+                                      "dem Datum des gespeicherten Spieltags eingetragen.\r\rSoll er jetzt "
+                                      "gespeichert werden ?"}));
+    QTRY_COMPARE(title, QStringLiteral("Kasse – Spieltag vom 26. März 2003"));
+    QVERIFY(QFileInfo::exists(m_dir->filePath("Bowling_20030326.BWL")));
+    QVERIFY(!window.hasUnsavedChanges());
+    window.close();
+}
+
+void TestKasse::cancelledSaveOpensNothing()
+{
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(child<QCheckBox>(&window, "CheckBoxFehl5"), Qt::LeftButton);
+
+    m_answers = {AnswerCancel};
+    clickChild(&window, "ButtonKasse");
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(window.hasUnsavedChanges());
+    QCOMPARE(QDir(folder()).entryList({"*.BWL"}).size(), 3);
+    window.close();
+}
+
+void TestKasse::typedExpenseInTheCashBook()
+{
+    TFormKassenbuch book(folder(), 2003);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    QCOMPARE(book.windowTitle(), QStringLiteral("Kassenbuch 2003"));
+
+    auto* opening = child<QLineEdit>(&book, "EditKassenbuchAnfang");
+    opening->clear();
+    QTest::keyClicks(opening, "100");
+    clickChild(&book, "ButtonKassenbuchAnfang");
+    QCOMPARE(book.Book()->Opening, Cents(10000));
+
+    child<QDateEdit>(&book, "DateKassenbuchEintrag")->setDate(QDate(2003, 3, 10));
+    QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchText"), "Bahnmiete");
+    QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchBetrag"), "45");
+    clickChild(&book, "RadioKassenbuchAusgabe");
+    clickChild(&book, "ButtonKassenbuchEintragen");
+
+    QCOMPARE(gridOf(&book, "TableKassenbuch")->rowCount(), 1);
+    QCOMPARE(row(&book, "TableKassenbuch", 0), QStringLiteral("10.03.2003|Bahnmiete||45,00 EUR|55,00 EUR"));
+    QCOMPARE(child<QLabel>(&book, "LabelKassenbuchEnde")->text(),
+             QStringLiteral("Einnahmen 0,00 EUR, Ausgaben 45,00 EUR, Endbestand 55,00 EUR (vorläufig)"));
+    QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->text().isEmpty());
+    QVERIFY(m_messages.isEmpty());
+
+    // A wrong amount is named and nothing is entered.
+    QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchText"), "Spende");
+    QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchBetrag"), "1,2,3");
+    clickChild(&book, "ButtonKassenbuchEintragen");
+    QCOMPARE(m_messages, QStringList({"3: '1,2,3' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
+    QCOMPARE(gridOf(&book, "TableKassenbuch")->rowCount(), 1);
+    QCOMPARE(child<QLineEdit>(&book, "EditKassenbuchText")->text(), QStringLiteral("Spende"));
+    book.close();
+}
+
+void TestKasse::yearClosingAsksFirst()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
+        QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -4500}, nullptr));
+    }
+    TFormKassenbuch book(folder(), 2003);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    auto* closing = child<QPushButton>(&book, "ButtonKassenbuchAbschluss");
+    auto* reopening = child<QPushButton>(&book, "ButtonKassenbuchOeffnen");
+    const QString question = QStringLiteral(
+        "1: Soll das Jahr 2003 abgeschlossen werden (Jahresabschluss) ?\r\rDanach können seine Einträge und "
+        "Zahlungen nicht mehr geändert werden; der Endbestand von 55,00 EUR ist der Anfangsbestand von 2004.");
+
+    m_answers = {AnswerNo};
+    QTest::mouseClick(closing, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{question});
+    QVERIFY(!book.Book()->Closed);
+    QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
+
+    m_messages.clear();
+    m_answers = {AnswerYes};
+    QTest::mouseClick(closing, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{question});
+    QVERIFY(book.Book()->Closed);
+    QVERIFY(!child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
+    QVERIFY(!closing->isVisible());
+    QVERIFY(reopening->isVisible());
+    QCOMPARE(child<QLabel>(&book, "LabelKassenbuchStatus")->text(),
+             QStringLiteral("abgeschlossen: Einträge und Zahlungen können nicht mehr geändert werden"));
+
+    // The next year opens with the closing balance.
+    auto* years = child<QComboBox>(&book, "ComboBoxKassenbuchJahr");
+    years->setCurrentIndex(years->findData(2004));
+    QCOMPARE(book.Book()->Opening, Cents(5500));
+    QCOMPARE(child<QLabel>(&book, "LabelKassenbuchHerkunft")->text(), QStringLiteral("Endbestand 2003"));
+    years->setCurrentIndex(years->findData(2003));
+
+    // Reopening asks too.
+    m_messages.clear();
+    m_answers = {AnswerNo, AnswerYes};
+    QTest::mouseClick(reopening, Qt::LeftButton);
+    QVERIFY(book.Book()->Closed);
+    QTest::mouseClick(reopening, Qt::LeftButton);
+    QVERIFY(!book.Book()->Closed);
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(m_messages.at(0).startsWith(QStringLiteral("1: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
+    QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
+    book.close();
+}
+
+void TestKasse::cashBookPrintedAndExported()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
+        QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete <Bahn 3>", -4500}, nullptr));
+    }
+    TFormKassenbuch book(folder(), 2003);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+
+    QStringList offered;
+    SetFileChoiceHook([&](const QString&, const QString& suggested) {
+        offered << QFileInfo(suggested).fileName();
+        return QFileInfo(suggested).fileName().endsWith(".pdf") ? m_dir->filePath("Buch.pdf")
+                                                                : m_dir->filePath("Buch.csv");
+    });
+    m_answers = {AnswerYes};
+    clickChild(&book, "ButtonKassenbuchDruck");
+    QCOMPARE(m_messages, QStringList({"1: Es ist kein Drucker eingerichtet.\r\rSollen die Seiten des "
+                                      "Kassenbuchs 2003 stattdessen als PDF-Datei gespeichert werden?"}));
+    m_messages.clear();
+    clickChild(&book, "ButtonKassenbuchCsv");
+    QCOMPARE(offered, QStringList({"Kassenbuch_2003.pdf", "Kassenbuch_2003.csv"}));
+    QVERIFY(QFileInfo(m_dir->filePath("Buch.pdf")).size() > 1000);
+    QCOMPARE(QString::fromUtf8(fileBytes(m_dir->filePath("Buch.csv"))),
+             QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                            "01.01.2003;Anfangsbestand;;;100,00\n"
+                            "05.03.2003;Einnahmen Spieltag;3,25;;103,25\n"
+                            "10.03.2003;Bahnmiete <Bahn 3>;;45,00;58,25\n"
+                            "31.12.2003;Endbestand (vorläufig);;;58,25\n"));
+    QVERIFY(m_messages.isEmpty());
+    // Texts typed by the cashier are printed as text, never as markup.
+    QVERIFY(CashBookHtml(*book.Book()).contains(QStringLiteral("Bahnmiete &lt;Bahn 3&gt;")));
+    book.close();
+}
+
+void TestKasse::folderOpenElsewhereOnlyReads()
+{
+    // Another copy holds the folder; its note names the user.
+    QLockFile other(QDir(folder()).filePath(DataFolderLockName));
+    QVERIFY(other.tryLock(0));
+    qint64 pid = 0;
+    QString host, application;
+    QVERIFY(other.getLockInfo(&pid, &host, &application));
+    QFile info(QDir(folder()).filePath(DataFolderLockInfoName));
+    QVERIFY(info.open(QIODevice::WriteOnly));
+    info.write((host + "\n" + QString::number(pid) + "\nkassierer\n").toUtf8());
+    info.close();
+
+    const QString refusal = LockDataFolder(folder());
+    QVERIFY2(refusal.contains(QStringLiteral("ist geöffnet von kassierer auf %1").arg(host)), qPrintable(refusal));
+    QCOMPARE(DataFolderWriteRefusal(), refusal);
+
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!child<QPushButton>(&window, "ButtonSpeichern")->isEnabled());
+    QCOMPARE(m_messages, QStringList{"0: " + refusal});
+    window.close();
+
+    {
+        TFormKasse dialog(folder(), March5, RuleVariant::PinDifference);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(gridOf(&dialog, "TableKasse")->rowCount(), 3);
+        QVERIFY(!child<QPushButton>(&dialog, "ButtonKasseBezahlt")->isEnabled());
+        QVERIFY(child<QLabel>(&dialog, "LabelKasseHinweis")->text().contains(refusal));
+        dialog.close();
+    }
+    // Nothing was made in the folder by reading it.
+    QVERIFY(!QFileInfo::exists(ledgerPath(folder())));
+
+    // Once the other copy has ended, the folder can be taken.
+    other.unlock();
+    UnlockDataFolder();
+    QCOMPARE(LockDataFolder(folder()), QString());
+    QCOMPARE(DataFolderWriteRefusal(), QString());
+}
+
+void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "3: Bitte einen Ordner angeben.";
+    QTest::newRow("relative") << "DATEN" << "3: \"DATEN\" ist kein vollständiger Pfad eines Ordners.";
+    QTest::newRow("missing") << "/nicht/da" << "3: Den Ordner \"/nicht/da\" gibt es nicht.";
+}
+
+// From the info box; a refused folder leaves the setting as it was.
+void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const QString before = ChosenDataDirectory();
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool stayedOpen = false;
+    onNextDialog([&](QWidget* info) {
+        onNextDialog([&](QWidget* choice) {
+            auto* edit = child<QLineEdit>(choice, "EditDatenordner");
+            edit->setText(typed);
+            clickChild(choice, "ButtonDatenordnerOK");
+            stayedOpen = choice->isVisible();
+            clickChild(choice, "ButtonDatenordnerAbbruch");
+        });
+        clickChild(info, "ButtonDatenordner");
+        clickChild(info, "ButtonOK");
+    });
+    clickChild(&window, "ButtonInfo");
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(ChosenDataDirectory(), before);
+    window.close();
+}
+
+QTEST_MAIN(TestKasse)
+#include "tst_kasse.moc"
