@@ -1,6 +1,7 @@
 #include "FormSaison.h"
 
 #include "Csv.h"
+#include "FileChoice.h"
 #include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Money.h"
@@ -191,7 +192,7 @@ void TFormSaison::ButtonSaisonCsvClick()
         return;
     QString error;
     if (!WriteCsvFile(path, SeasonCsv(m_season), &error))
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
 }
 
 void TFormSaison::ButtonSaisonDruckClick()
