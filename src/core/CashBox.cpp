@@ -1,5 +1,6 @@
 #include "CashBox.h"
 
+#include "Counts.h"
 #include "TextProcedures.h"
 
 #include <algorithm>
@@ -9,7 +10,14 @@
 namespace
 {
 
-constexpr int MaxPins = 300;
+// The counts of a player as the computation reads them.
+struct Counted {
+    int Pins = 0;
+    int Strikes = 0;
+    int Fouls = 0;
+};
+
+using CountedPlayers = std::array<Counted, PlayerCount>;
 
 // Whole-number average with halves rounded up (counts are never negative).
 int roundedAverage(int sum, int count)
@@ -22,7 +30,7 @@ QString averageText(int value)
     return QStringLiteral("%1").arg(value, 3);
 }
 
-void placementPinMoney(const GameDay& day, CashBoxResult& r)
+void placementPinMoney(const GameDay& day, const CountedPlayers& counts, CashBoxResult& r)
 {
     // Ascending by pins, strikes of others, fouls, player number.
     std::vector<int> ranking;
@@ -30,52 +38,50 @@ void placementPinMoney(const GameDay& day, CashBoxResult& r)
         if (day.player(n).Participation == 1)
             ranking.push_back(n);
     std::sort(ranking.begin(), ranking.end(), [&](int a, int b) {
-        const PlayerSlot& pa = day.player(a);
-        const PlayerSlot& pb = day.player(b);
-        return std::tie(pa.Pins, pa.StrikesOfOthers, pa.Fouls, a) <
-               std::tie(pb.Pins, pb.StrikesOfOthers, pb.Fouls, b);
+        const Counted& ca = counts[a - 1];
+        const Counted& cb = counts[b - 1];
+        return std::tie(ca.Pins, ca.Strikes, ca.Fouls, a) < std::tie(cb.Pins, cb.Strikes, cb.Fouls, b);
     });
     const size_t m = ranking.size();
     for (size_t k = 0; k < m; ++k) {
         const int a = ranking[k];
         const int b = ranking[m - 1 - k];
-        r.PinMoney[a - 1] = day.Tariffs.PinRate * day.player(b).Pins;
+        r.PinMoney[a - 1] = day.Tariffs.PinRate * counts[b - 1].Pins;
     }
 }
 
 } // namespace
 
-CashBoxResult ComputeCashBox(GameDay& day)
+CashBoxResult ComputeCashBox(const GameDay& day)
 {
     CashBoxResult r;
 
+    CountedPlayers counts;
     for (int n = 1; n <= PlayerCount; ++n) {
-        PlayerSlot& p = day.player(n);
-        p.Pins = std::clamp(p.Pins, 0, MaxPins);
-        p.StrikesOfOthers = std::max(p.StrikesOfOthers, 0);
-        p.Fouls = std::max(p.Fouls, 0);
-        if (p.Pins > 0 && p.Participation == 1)
+        const PlayerSlot& p = day.player(n);
+        counts[n - 1] = {CountedPins(p), std::max(p.StrikesOfOthers, 0), std::max(p.Fouls, 0)};
+        if (counts[n - 1].Pins > 0 && p.Participation == 1)
             ++r.PresentCount;
     }
 
     for (int n = 1; n <= PlayerCount; ++n) {
-        const PlayerSlot& p = day.player(n);
-        const bool takesPart = p.Participation == 1;
+        const Counted& c = counts[n - 1];
+        const bool takesPart = day.player(n).Participation == 1;
         if (takesPart) {
-            r.SumPins += p.Pins;
-            r.SumStrikes += p.StrikesOfOthers;
-            r.SumFouls += p.Fouls;
+            r.SumPins += c.Pins;
+            r.SumStrikes += c.Strikes;
+            r.SumFouls += c.Fouls;
         }
         if (day.Variant == RuleVariant::PinDifference && takesPart)
-            r.PinMoney[n - 1] = day.Tariffs.PinRate * (p.Pins > 0 ? MaxPins - p.Pins : 0);
+            r.PinMoney[n - 1] = day.Tariffs.PinRate * (c.Pins > 0 ? MaxPins - c.Pins : 0);
         // Without pins of his own a player pays nothing for strikes and fouls.
-        if (takesPart && p.Pins > 0) {
-            r.StrikeMoney[n - 1] = day.Tariffs.StrikeRate * p.StrikesOfOthers;
-            r.FoulMoney[n - 1] = day.Tariffs.FoulRate * p.Fouls;
+        if (takesPart && c.Pins > 0) {
+            r.StrikeMoney[n - 1] = day.Tariffs.StrikeRate * c.Strikes;
+            r.FoulMoney[n - 1] = day.Tariffs.FoulRate * c.Fouls;
         }
     }
     if (day.Variant == RuleVariant::Placement)
-        placementPinMoney(day, r);
+        placementPinMoney(day, counts, r);
 
     if (r.PresentCount >= 1) {
         r.AveragePins = roundedAverage(r.SumPins, r.PresentCount);

@@ -34,8 +34,9 @@ struct CashBoxResult {
     Cents CashTotal = 0;
 };
 
-// Caps pins above 300 at 300 in the game day, then works out what every player pays.
-CashBoxResult ComputeCashBox(GameDay& day);
+// What every player pays, from the game day's counts, participation, payment classes and rates.
+// Pins above 300 count as 300 (CapPins writes that into the game day).
+CashBoxResult ComputeCashBox(const GameDay& day);
 
 // The cash total as shown in the total panel: the money text without leading blanks.
 QString CashTotalText(const CashBoxResult& result);

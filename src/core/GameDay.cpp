@@ -1,5 +1,7 @@
 #include "GameDay.h"
 
+#include "Counts.h"
+
 #include <algorithm>
 
 GameDay::GameDay()
@@ -33,13 +35,13 @@ template <typename F> void forEachThrowByte(const ThrowSheetBytes& sheet, F f)
 {
     for (int game = 1; game <= 2; ++game)
         for (int frame = 1; frame <= 10; ++frame)
-            for (int t = 1; t <= (frame == 10 ? 3 : 2); ++t)
+            for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
                 f(sheet[ThrowIndex(game, frame, t)]);
 }
 
 int clampedCount(long long value)
 {
-    return int(std::clamp<long long>(value, 0, 65535));
+    return int(std::clamp<long long>(value, 0, MaxCount));
 }
 
 } // namespace
@@ -102,7 +104,7 @@ void AcceptThrowSheet(GameDay& day, int player, const PinEntryOutcome& outcome)
     const int oldStrikes = had ? CountThrowSymbol(slot.ThrowSheet, 'X') : 0;
     const int oldFouls = had ? CountThrowSymbol(slot.ThrowSheet, 'F') : 0;
 
-    if (outcome.ResultCode == 1) {
+    if (outcome.ResultCode == PinEntryResult::Accepted) {
         slot.ThrowSheet = outcome.Sheet;
         slot.Pins = outcome.Pins;
     }

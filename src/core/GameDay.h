@@ -1,25 +1,14 @@
 #pragma once
 
 #include "Tariffs.h"
+#include "ThrowSheet.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
 inline constexpr int PlayerCount = 16;
-inline constexpr int ThrowSheetSize = 60;
 inline constexpr int NameCapacity = 15;
-// Marks a throw position that holds no throw in an accepted sheet.
-inline constexpr std::uint8_t ThrowFillByte = 20;
-
-// Two games of ten frames of three positions; see ThrowIndex.
-using ThrowSheetBytes = std::array<std::uint8_t, ThrowSheetSize>;
-
-// Byte index of game (1 = A, 2 = B), frame 1..10, throw 1..3.
-constexpr int ThrowIndex(int game, int frame, int throwNo)
-{
-    return 30 * (game - 1) + 3 * (frame - 1) + (throwNo - 1);
-}
 
 inline const QString PaymentClassFull = QStringLiteral("1");
 inline const QString PaymentClassHalf = QStringLiteral("2");
@@ -70,13 +59,6 @@ enum class ParticipationStateKind {
 
 ParticipationStateKind ParticipationState(const GameDay& day, int player);
 QString ParticipationStateText(ParticipationStateKind state);
-
-// What the pin-entry dialog hands back: 1 = accepted ("Übernehmen"), 2 = closed.
-struct PinEntryOutcome {
-    int ResultCode = 2;
-    int Pins = 0;
-    ThrowSheetBytes Sheet{};
-};
 
 // Takes over an accepted sheet and pin total and carries the strike and foul
 // differences of the player's sheet into the counts of all players.

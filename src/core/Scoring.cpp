@@ -92,27 +92,6 @@ std::array<int, 10> FrameTotals(const ThrowSheetBytes& sheet, const PinValueByte
     return totals;
 }
 
-PinValueBytes PinValuesFromSheet(const ThrowSheetBytes& sheet)
-{
-    PinValueBytes values{};
-    for (int game = 1; game <= 2; ++game) {
-        for (int f = 1; f <= 10; ++f) {
-            for (int t = 1; t <= (f == 10 ? 3 : 2); ++t) {
-                const int i = ThrowIndex(game, f, t);
-                const std::uint8_t m = sheet[i];
-                const int previous = t > 1 ? values[i - 1] : 0;
-                if (m == 'X')
-                    values[i] = std::uint8_t(t == 1 ? 10 : 10 - previous);
-                else if (m == '/' && t > 1)
-                    values[i] = std::uint8_t(10 - previous);
-                else if (isDigit(m))
-                    values[i] = std::uint8_t(m - '0');
-            }
-        }
-    }
-    return values;
-}
-
 ScoreTexts ResultTexts(const GameCounters& a, const GameCounters& b)
 {
     return ScoreTexts{QString::number(a.GamePins),

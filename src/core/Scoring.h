@@ -1,13 +1,9 @@
 #pragma once
 
-#include "GameDay.h"
+#include "ThrowSheet.h"
 
 #include <QString>
 #include <array>
-#include <cstdint>
-
-// Pins of every throw position (0..10), in the layout of the throw sheet.
-using PinValueBytes = std::array<std::uint8_t, ThrowSheetSize>;
 
 struct GameCounters {
     int GamePins = 0;
@@ -22,9 +18,6 @@ GameCounters ScoreGame(const ThrowSheetBytes& sheet, const PinValueBytes& pinVal
 
 // Running total after each frame 1..10 of a game (index 0 = frame 1).
 std::array<int, 10> FrameTotals(const ThrowSheetBytes& sheet, const PinValueBytes& pinValues, int game);
-
-// Pin values as the entry rules store them for the marks of a sheet.
-PinValueBytes PinValuesFromSheet(const ThrowSheetBytes& sheet);
 
 // The texts of the pin panels and count labels of the pin-entry dialog.
 struct ScoreTexts {

@@ -1,9 +1,11 @@
 #include "Season.h"
 
 #include "CheckedFile.h"
+#include "Counts.h"
 #include "Csv.h"
 #include "GameDayFile.h"
 #include "TextProcedures.h"
+#include "ThrowRules.h"
 
 #include <QDir>
 #include <algorithm>
@@ -46,11 +48,9 @@ bool hasOwnResults(const PlayerSlot& p)
         return true;
     for (int game = 1; game <= 2; ++game)
         for (int frame = 1; frame <= 10; ++frame)
-            for (int t = 1; t <= (frame == 10 ? 3 : 2); ++t) {
-                const std::uint8_t b = p.ThrowSheet[ThrowIndex(game, frame, t)];
-                if (b != 0 && b != ThrowFillByte)
+            for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
+                if (IsThrowMark(p.ThrowSheet[ThrowIndex(game, frame, t)]))
                     return true;
-            }
     return false;
 }
 
@@ -68,7 +68,7 @@ struct PlayerTally {
 };
 
 void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& date, const QString& fileName,
-                GameDay& day)
+                const GameDay& day)
 {
     const CashBoxResult result = ComputeCashBox(day);
     for (int n = 1; n <= PlayerCount; ++n) {
@@ -84,10 +84,11 @@ void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& 
         it->Used = it->Used || !IsUnusedSlot(day, n, result.AmountDue[n - 1]);
         SeasonPlayer& s = it->Player;
         const ParticipationStateKind state = seasonState(p);
+        const int pins = CountedPins(p);
         switch (state) {
         case ParticipationStateKind::Present:
             ++s.Present;
-            s.Pins += p.Pins;
+            s.Pins += pins;
             s.Strikes += p.StrikesOfOthers;
             s.Fouls += p.Fouls;
             break;
@@ -100,7 +101,7 @@ void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& 
         }
         s.Paid += result.AmountDue[n - 1];
         s.Days.push_back(
-            {date, state, state == ParticipationStateKind::Present ? p.Pins : 0, result.AmountDue[n - 1]});
+            {date, state, state == ParticipationStateKind::Present ? pins : 0, result.AmountDue[n - 1]});
     }
     season.Days.push_back(SeasonDay{date, fileName, result.CashTotal});
     season.Total += result.CashTotal;
@@ -348,7 +349,7 @@ QString SeasonCsv(const Season& season)
     return csv;
 }
 
-QString GameDayCsv(GameDay day)
+QString GameDayCsv(const GameDay& day)
 {
     const CashBoxResult r = ComputeCashBox(day);
     QString csv = line({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Beitrag"),
@@ -358,7 +359,7 @@ QString GameDayCsv(GameDay day)
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
         csv += line({QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
-                     ParticipationStateText(r.States[n - 1]), QString::number(p.Pins),
+                     ParticipationStateText(r.States[n - 1]), QString::number(CountedPins(p)),
                      QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
                      CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),
                      CsvMoney(r.FoulMoney[n - 1]), CsvMoney(r.AmountDue[n - 1])});

@@ -125,7 +125,7 @@ std::optional<GameDayNames> NewestGameDayNames(const QString& folder);
 QString SeasonCsv(const Season& season);
 
 // One game day: per player the counts, the three money values and the amount due, then the totals.
-QString GameDayCsv(GameDay day);
+QString GameDayCsv(const GameDay& day);
 
 // "7,05": cents with a decimal comma, as spreadsheets on German systems read them.
 QString CsvMoney(Cents cents);

@@ -38,6 +38,16 @@ inline const std::array<QString, 6> ColumnTitles{QStringLiteral("NAME"),    QStr
                                                  QStringLiteral("STRIKES"), QStringLiteral("FOULS"),
                                                  QStringLiteral("BETRAG"),  QStringLiteral("VERSTOSS")};
 
+// What the value change dialog changes, by the index of its title in ColumnTitles.
+enum class RateKind : int {
+    Name = 0,     // no rate
+    Pins = 1,     // PinRate
+    Strikes = 2,  // StrikeRate
+    Fouls = 3,    // FoulRate
+    Betrag = 4,   // no rate
+    Verstoss = 5, // ViolationFee
+};
+
 inline const QString CurrencyText = QStringLiteral("EUR");
 
 // Sets the three charged rates to the variant's standard values (the fee stays).

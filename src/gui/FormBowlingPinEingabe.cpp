@@ -1,8 +1,10 @@
 #include "FormBowlingPinEingabe.h"
 #include "ui_FormBowlingPinEingabe.h"
 
+#include "GameDay.h"
 #include "MessageBox.h"
 #include "TextProcedures.h"
+#include "ThrowRules.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -11,18 +13,11 @@
 #include <QPainterPath>
 #include <QScopedValueRollback>
 
-#include <cstring>
-
 namespace
 {
 
 const QString FieldPrefix = QStringLiteral("EditPinwert");
-const QChar Blank = QLatin1Char(' ');
-
-int throwsOfFrame(int frame)
-{
-    return frame == 10 ? 3 : 2;
-}
+const QChar Blank = BlankMark;
 
 // Glyphs are drawn here rather than shipped as pictures; the disabled look comes from QIcon.
 QIcon acceptGlyph()
@@ -81,7 +76,7 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
     m_ui->ButtonNeueEingabe->setIcon(clearGlyph());
     for (int game = 1; game <= 2; ++game)
         for (int frame = 1; frame <= 10; ++frame)
-            for (int t = 1; t <= throwsOfFrame(frame); ++t)
+            for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
                 throwField(game, frame, t)->setFont(smallFont);
     arrangeControls();
 
@@ -92,7 +87,7 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
 
     for (int game = 1; game <= 2; ++game) {
         for (int frame = 1; frame <= 10; ++frame) {
-            for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+            for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
                 QLineEdit* edit = throwField(game, frame, t);
                 // Marks must stay readable in the narrow field, whatever the style's margins.
                 edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
@@ -130,7 +125,7 @@ void TFormPinEingabe::arrangeControls()
         QLabel* head = findChild<QLabel*>(QStringLiteral("LabelFrame%1").arg(frame));
         head->setGeometry(head->x(), 2, head->width(), labelHeight);
         for (int game = 1; game <= 2; ++game)
-            for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+            for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
                 QLineEdit* edit = throwField(game, frame, t);
                 edit->setGeometry(edit->x(), rowTop[game - 1], edit->width(), fieldHeight);
             }
@@ -218,7 +213,7 @@ void TFormPinEingabe::formActivate()
 {
     m_ui->LabelSpielB->hide();
     for (int frame = 1; frame <= 10; ++frame)
-        for (int t = 1; t <= throwsOfFrame(frame); ++t)
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
             throwField(2, frame, t)->hide();
 }
 
@@ -238,7 +233,7 @@ void TFormPinEingabe::ButtonNeueEingabeClick()
     clearWorkingState();
     m_currentGame = 1;
     for (int frame = 1; frame <= 10; ++frame) {
-        for (int t = 1; t <= throwsOfFrame(frame); ++t) {
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
             QLineEdit* edit = throwField(m_currentGame, frame, t);
             edit->resize(m_normalFieldWidth, edit->height());
             edit->setText(QString(Blank));
@@ -276,32 +271,7 @@ bool TFormPinEingabe::isThrowField(QObject* object) const
 
 QChar TFormPinEingabe::allowedMark(QChar typed, int frame, int throwNo) const
 {
-    const QChar c = typed.toUpper();
-    const int firstValue = m_pinValues[ThrowIndex(m_currentGame, frame, 1)];
-    if (c == QLatin1Char('0'))
-        return QLatin1Char('-');
-    if (c == QLatin1Char('-') || c == QLatin1Char('F'))
-        return c;
-    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
-        if (throwNo != 2)
-            return c;
-        const int sum = c.digitValue() + firstValue;
-        if (sum == 10)
-            return QLatin1Char('/');
-        if (sum > 10 && !(frame == 10 && firstValue == 10))
-            return Blank;
-        return c;
-    }
-    if (c == QLatin1Char('/'))
-        return throwNo == 2 ? c : Blank;
-    if (c == QLatin1Char('X')) {
-        if (throwNo == 1 || (frame == 10 && throwNo == 3))
-            return c;
-        if (frame == 10 && firstValue == 10)
-            return c;
-        return Blank;
-    }
-    return Blank;
+    return AllowedMark(typed, frame, throwNo, m_pinValues[ThrowIndex(m_currentGame, frame, 1)]);
 }
 
 void TFormPinEingabe::PinwertChange(QLineEdit* edit)
@@ -330,15 +300,8 @@ void TFormPinEingabe::storeThrow(int frame, int throwNo, char mark)
 {
     const int i = ThrowIndex(m_currentGame, frame, throwNo);
     const int previous = throwNo > 1 ? m_pinValues[i - 1] : 0;
-    int value = 0;
-    if (mark == 'X')
-        value = throwNo == 1 ? 10 : 10 - previous;
-    else if (mark == '/' && throwNo > 1)
-        value = 10 - previous;
-    else if (mark >= '0' && mark <= '9')
-        value = mark - '0';
     m_throwSheet[i] = std::uint8_t(mark);
-    m_pinValues[i] = std::uint8_t(value);
+    m_pinValues[i] = std::uint8_t(PinValueOfMark(mark, throwNo, previous));
 }
 
 // A throw that a correction has made impossible must not keep scoring its old pins.
@@ -380,57 +343,38 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     const int game = m_currentGame;
     const int frame = frameOf(edit);
     const int throwNo = throwOf(edit);
-
-    const QString text = edit->text();
-    char mark = '0';
-    if (!KeepPrintable(text).isEmpty()) {
-        const char first = text.at(0).toLatin1();
-        if (first != 0 && std::strchr("-0123456789/XF", first))
-            mark = first;
-    }
+    const char mark = MarkOfLeftField(edit->text());
     storeThrow(frame, throwNo, mark);
 
-    QWidget* next = nullptr;
-    edit->resize(frame < 10 && throwNo == 1 && mark == 'X' ? m_strikeFieldWidth : m_normalFieldWidth,
-                 edit->height());
-    if (frame < 10) {
-        if (throwNo == 1) {
-            QLineEdit* second = throwField(game, frame, 2);
-            if (mark == 'X') {
-                edit->raise();
-                second->setText(QString(Blank));
-                second->setEnabled(false);
-                voidThrow(frame, 2);
-                next = throwField(game, frame + 1, 1);
-            } else {
-                second->setEnabled(true);
-                recheckFollowingThrow(frame, 2);
-                next = second;
-            }
+    const ThrowStep step = StepAfterThrow(frame, throwNo, mark, char(m_throwSheet[ThrowIndex(game, 10, 1)]));
+    edit->resize(step.ClosesFrame ? m_strikeFieldWidth : m_normalFieldWidth, edit->height());
+    if (frame < 10 && throwNo == 1) {
+        QLineEdit* second = throwField(game, frame, 2);
+        if (step.ClosesFrame) {
+            edit->raise();
+            second->setText(QString(Blank));
+            second->setEnabled(false);
+            voidThrow(frame, 2);
         } else {
-            next = throwField(game, frame + 1, 1);
-            next->setEnabled(true);
+            second->setEnabled(true);
+            recheckFollowingThrow(frame, 2);
         }
-    } else if (throwNo == 1) {
-        next = throwField(game, 10, 2);
-        next->setEnabled(true);
+    } else if (frame == 10 && throwNo == 1) {
         recheckFollowingThrow(10, 2);
-    } else if (throwNo == 2) {
+    } else if (step.ClosesThirdThrow) {
         QLineEdit* third = throwField(game, 10, 3);
-        const bool firstWasStrike = m_throwSheet[ThrowIndex(game, 10, 1)] == 'X';
-        if (mark == '/' || mark == 'X' || firstWasStrike) {
-            third->setEnabled(true);
-            next = third;
-        } else {
-            third->setText(QString(Blank));
-            third->setEnabled(false);
-            voidThrow(10, 3);
-            gameComplete();
-            next = m_ui->ButtonUebernahme;
-        }
-    } else {
+        third->setText(QString(Blank));
+        third->setEnabled(false);
+        voidThrow(10, 3);
+    }
+
+    QWidget* next = nullptr;
+    if (step.gameComplete()) {
         gameComplete();
         next = m_ui->ButtonUebernahme;
+    } else {
+        next = throwField(game, step.Frame, step.Throw);
+        next->setEnabled(true);
     }
     next->setFocus();
 
@@ -476,7 +420,7 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_F1) {
-            ShowMessageWithBeep(0, helpText(), this);
+            ShowMessageWithBeep(MessageInformation, helpText(), this);
             return true;
         }
         break;
@@ -512,7 +456,7 @@ PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* pare
         return outcome;
     auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent);
     if (dialog->exec() == QDialog::Accepted) {
-        outcome.ResultCode = 1;
+        outcome.ResultCode = PinEntryResult::Accepted;
         outcome.Pins = dialog->pinTotal();
         outcome.Sheet = dialog->throwSheet();
     }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "GameDay.h"
 #include "Scoring.h"
+#include "ThrowSheet.h"
 
 #include <QDialog>
 #include <array>
 #include <memory>
 
 class QLineEdit;
+struct GameDay;
 
 namespace Ui
 {
@@ -48,6 +49,7 @@ private:
     static int frameOf(const QLineEdit* edit);
     static int throwOf(const QLineEdit* edit);
     bool isThrowField(QObject* object) const;
+    // The mark the input rules make of a character typed at this place now.
     QChar allowedMark(QChar typed, int frame, int throwNo) const;
     void storeThrow(int frame, int throwNo, char mark);
     void voidThrow(int frame, int throwNo);
@@ -72,6 +74,7 @@ private:
 };
 
 // Opens the modal dialog for player 1..16 (caption uses the player's name from the game day),
-// returns ResultCode 1 + pins + the 60-byte working sheet when accepted with "Übernehmen",
-// ResultCode 2 and 0 pins when closed by the close box (Sheet then unspecified).
+// returns PinEntryResult::Accepted + pins + the 60-byte working sheet when accepted with
+// "Übernehmen", PinEntryResult::Closed and 0 pins when closed by the close box (Sheet then
+// unspecified).
 PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent = nullptr);

@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QWindow>
 #include <QtMath>
 
@@ -125,7 +127,20 @@ void TFormRegelBox::FormActivate()
 
 void TFormRegelBox::ButtonDruckRegelnClick()
 {
-    PrintRules(this);
+    // Neither button can be pressed while the rules print, also while a box asks about a PDF.
+    m_ui->ButtonOKRegeln->setEnabled(false);
+    m_ui->ButtonDruckRegeln->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] {
+        m_ui->ButtonOKRegeln->setEnabled(true);
+        m_ui->ButtonDruckRegeln->setEnabled(true);
+    });
+    // The memo's lines as the user sees them now, whatever happens to the memo while a box is open.
+    QStringList lines;
+    const QTextDocument* text = m_ui->MemoRegeln->document();
+    if (!text->isEmpty())
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+    PrintRules(this, windowTitle(), lines);
 }
 
 int ShowRules(RuleVariant variant, QWidget* parent)

@@ -242,7 +242,7 @@ void TFormSpielerDialog::accept()
                           half ? PaymentClassHalf : PaymentClassFull};
         if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {
             ShowMessageWithBeep(
-                0,
+                MessageInformation,
                 QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert "
                                "werden können:\r\r%2\r\rBitte ändern Sie den Namen.")
                     .arg(n)
@@ -268,7 +268,7 @@ void TFormSpielerDialog::ButtonNamenUebernehmenClick()
     // Only the grids change: nothing reaches the game day before OK.
     const std::optional<GameDayNames> newest = NewestGameDayNames(DataDirectory());
     if (!newest) {
-        ShowMessageWithBeep(0,
+        ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("Es ist noch kein Spieltag gespeichert, dessen Namen "
                                            "übernommen werden könnten."),
                             this);

@@ -18,7 +18,7 @@ constexpr Cents UpperLimit = 50;
 
 } // namespace
 
-TFormWerteDialog::TFormWerteDialog(GameDay& day, int valueKind, QWidget* parent)
+TFormWerteDialog::TFormWerteDialog(GameDay& day, RateKind valueKind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_ui(std::make_unique<Ui::TFormWerteDialog>()), m_day(day), m_valueKind(valueKind)
 {
@@ -58,26 +58,29 @@ TFormWerteDialog::~TFormWerteDialog() = default;
 Cents* TFormWerteDialog::rateOfKind()
 {
     switch (m_valueKind) {
-    case 1:
+    case RateKind::Pins:
         return &m_day.Tariffs.PinRate;
-    case 2:
+    case RateKind::Strikes:
         return &m_day.Tariffs.StrikeRate;
-    case 3:
+    case RateKind::Fouls:
         return &m_day.Tariffs.FoulRate;
-    case 5:
+    case RateKind::Verstoss:
         return &m_day.Tariffs.ViolationFee;
-    default:
-        return nullptr;
+    case RateKind::Name:
+    case RateKind::Betrag:
+        break;
     }
+    return nullptr;
 }
 
 void TFormWerteDialog::FormActivate()
 {
-    if (m_valueKind >= 0 && m_valueKind < int(ColumnTitles.size()))
-        setWindowTitle(windowTitle() + ColumnTitles[m_valueKind]);
+    const int title = int(m_valueKind);
+    if (title >= 0 && title < int(ColumnTitles.size()))
+        setWindowTitle(windowTitle() + ColumnTitles[size_t(title)]);
     const Cents* rate = rateOfKind();
     m_editedValue = rate ? *rate : LowerLimit;
-    if (m_valueKind >= 1 && m_valueKind <= 5) {
+    if (title >= int(RateKind::Pins) && title <= int(RateKind::Verstoss)) {
         showValue();
         m_ui->EditWert->setFocus();
     }
@@ -128,7 +131,7 @@ bool TFormWerteDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-Cents ShowValueChangeDialog(GameDay& day, int valueKind, QWidget* parent)
+Cents ShowValueChangeDialog(GameDay& day, RateKind valueKind, QWidget* parent)
 {
     TFormWerteDialog dialog(day, valueKind, parent);
     return dialog.exec() == QDialog::Accepted ? dialog.editedValue() : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Tariffs.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,8 +18,7 @@ class TFormWerteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // valueKind: index of the rate's title in ColumnTitles (1 pins, 2 strikes, 3 fouls, 5 fee).
-    TFormWerteDialog(GameDay& day, int valueKind, QWidget* parent = nullptr);
+    TFormWerteDialog(GameDay& day, RateKind valueKind, QWidget* parent = nullptr);
     ~TFormWerteDialog() override;
 
     Cents editedValue() const { return m_editedValue; }
@@ -39,9 +39,9 @@ private:
 
     std::unique_ptr<Ui::TFormWerteDialog> m_ui;
     GameDay& m_day;
-    int m_valueKind;
+    RateKind m_valueKind;
     Cents m_editedValue = 0;
 };
 
 // Shows the dialog modally; the value when closed with "OK", else 0.
-Cents ShowValueChangeDialog(GameDay& day, int valueKind, QWidget* parent = nullptr);
+Cents ShowValueChangeDialog(GameDay& day, RateKind valueKind, QWidget* parent = nullptr);

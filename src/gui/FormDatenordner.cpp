@@ -73,7 +73,7 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
              !sameFolder(typed, DefaultDataDirectory()))
         refusal = QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(typed);
     if (!refusal.isEmpty()) {
-        ShowMessageWithBeep(3, refusal, this);
+        ShowMessageWithBeep(MessageError, refusal, this);
         m_ui->EditDatenordner->setFocus();
         return;
     }
@@ -81,11 +81,11 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
     const QString folder = sameFolder(typed, DefaultDataDirectory()) ? QString() : typed;
     QString error;
     if (!SetChosenDataDirectory(folder, &error)) {
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
         return;
     }
     if (!sameFolder(typed, DataDirectory()))
-        ShowMessageWithBeep(0,
+        ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("Kegloria benutzt den Ordner \"%1\" ab dem nächsten Start.")
                                 .arg(shown(QDir::fromNativeSeparators(typed))),
                             this);

@@ -213,7 +213,7 @@ void TFormKasse::ButtonKasseBezahltClick()
     const int row = m_ui->TableKasse->currentRow();
     QString error;
     if (!RecordFullPayment(m_db, m_gameDay, line->Name, m_variant, &error)) {
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
         return;
     }
     // On to the next player: collecting goes down the list.
@@ -235,7 +235,7 @@ void TFormKasse::ButtonKasseEintragenClick()
         m_ui->TableKasse->setFocus();
         return;
     }
-    ShowMessageWithBeep(3, error, this);
+    ShowMessageWithBeep(MessageError, error, this);
     m_ui->EditKasseBetrag->setFocus();
     m_ui->EditKasseBetrag->selectAll();
 }
@@ -247,14 +247,14 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
         return;
     const QString name = line->Name;
     if (ShowMessageWithBeep(
-            1,
+            MessageConfirmation,
             QStringLiteral("Soll die Zahlung von %1 für den Spieltag vom %2 gelöscht werden ?")
                 .arg(name, GameDayDateText(m_gameDay)),
             this) != AnswerYes)
         return;
     QString error;
     if (!ClearPayment(m_db, m_gameDay, name, &error))
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
     ShowPayments(m_ui->TableKasse->currentRow());
     m_ui->TableKasse->setFocus();
 }

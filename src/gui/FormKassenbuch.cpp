@@ -1,6 +1,7 @@
 #include "FormKassenbuch.h"
 
 #include "Csv.h"
+#include "FileChoice.h"
 #include "KeyboardViews.h"
 #include "LedgerCsv.h"
 #include "LedgerDialogs.h"
@@ -62,7 +63,8 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
     OpenLedger(m_db, folder, m_writeRefusal);
     std::set<int> years{year, QDate::currentDate().year()};
     if (m_db.isOpen())
-        if (const std::optional<std::vector<int>> stored = CashBookYears(m_db, nullptr); stored && !stored->empty()) {
+        if (const std::optional<std::vector<int>> stored = CashBookYears(m_db, nullptr);
+            stored && !stored->empty()) {
             years.insert(stored->begin(), stored->end());
             // The year that a closing opens, before anything is in it.
             if (const std::optional<CashBookYear> last = LoadCashBook(m_db, stored->back(), nullptr);
@@ -188,7 +190,7 @@ void TFormKassenbuch::ShowBook()
 bool TFormKassenbuch::done(bool succeeded, const QString& error)
 {
     if (!succeeded)
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
     ShowBook();
     return succeeded;
 }
@@ -228,7 +230,7 @@ void TFormKassenbuch::ButtonKassenbuchLoeschenClick()
     if (!m_book || row < 0 || row >= int(m_book->Lines.size()) || m_book->Lines[size_t(row)].EntryId == 0)
         return;
     const CashBookLine line = m_book->Lines[size_t(row)];
-    if (ShowMessageWithBeep(1,
+    if (ShowMessageWithBeep(MessageConfirmation,
                             QStringLiteral("Soll der Eintrag \"%1\" vom %2 gelöscht werden ?")
                                 .arg(line.Text, dateText(line.Date)),
                             this) != AnswerYes)
@@ -250,7 +252,7 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
             .arg(y)
             .arg(ShownMoney(m_book->Closing))
             .arg(y + 1);
-    if (ShowMessageWithBeep(1, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
         return;
     QString error;
     if (done(CloseYear(m_db, y, QDate::currentDate(), &error), error))
@@ -264,7 +266,7 @@ void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
                                             "Danach können die Einträge und Zahlungen von %1 wieder geändert "
                                             "werden, und der Endbestand kann sich ändern.")
                                  .arg(y);
-    if (ShowMessageWithBeep(1, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
         return;
     QString error;
     done(ReopenYear(m_db, y, &error), error);
@@ -295,7 +297,7 @@ void TFormKassenbuch::ButtonKassenbuchCsvClick()
         return;
     QString error;
     if (!WriteCsvFile(path, CashBookCsv(*m_book), &error))
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
 }
 
 void ShowCashBook(const QString& folder, int year, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "FormKegloria.h"
 
+#include "CashBox.h"
 #include "DataFolderLock.h"
 #include "FormBowlingPinEingabe.h"
 #include "FormBowlingRegeln.h"
@@ -13,30 +14,23 @@
 #include "GameDay.h"
 #include "GameDayFile.h"
 #include "GameDayFlows.h"
-#include "GridCells.h"
+#include "GameDayModel.h"
 #include "MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "StartUp.h"
 #include "Tariffs.h"
-#include "TextProcedures.h"
 #include "VersionInfo.h"
 #include "ui_FormKegloria.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QLoggingCategory>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,55 +41,16 @@ static void initMainWindowResources()
     Q_INIT_RESOURCE(mainwindow);
 }
 
-// QT_LOGGING_RULES="kegloria.cashbox.debug=true" shows every run of the cash computation.
-Q_LOGGING_CATEGORY(lcCashBox, "kegloria.cashbox", QtWarningMsg)
-
 namespace
 {
 
-constexpr int RowCount = 17;
-constexpr int PinsColumn = 1;
-constexpr int StrikesColumn = 2;
-constexpr int FoulsColumn = 3;
-constexpr int MaxCount = 65535;
-
-// The row's hint: on the name the mouse shows the payment class, so the keys are told here.
-const QString RowKeysHint = QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie.\n"
-                                           "Auf dem Namen: Eingabetaste gibt die Würfe ein,\n"
-                                           "Leertaste schaltet die Spielteilnahme um.");
-
-int& countOf(PlayerSlot& slot, int column)
-{
-    switch (column) {
-    case PinsColumn:
-        return slot.Pins;
-    case StrikesColumn:
-        return slot.StrikesOfOthers;
-    default:
-        return slot.Fouls;
-    }
-}
+constexpr int RowCount = 1 + PlayerCount;
 
 } // namespace
 
-// Count cells are read when their editor closes: a refused text never reaches the game day.
-class CountCellDelegate : public QStyledItemDelegate
-{
-public:
-    explicit CountCellDelegate(TFormBowling* window) : QStyledItemDelegate(window), m_window(window) {}
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            m_window->countTyped(index, edit->text());
-    }
-
-private:
-    TFormBowling* m_window;
-};
-
 TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TFormBowling>()), m_day(day)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TFormBowling>()), m_day(day),
+      m_model(new GameDayModel(day, this))
 {
     initMainWindowResources();
     m_ui->setupUi(this);
@@ -111,46 +66,11 @@ TFormBowling::~TFormBowling() = default;
 void TFormBowling::FormCreate()
 {
     m_suppressParticipationEvents = false;
-    m_computationRunning = false;
-    m_day.GameDayDate.clear();
 
     setWindowTitle(ProgramTitle() + QStringLiteral("  ") + VersionCaptionText());
     setMouseTracking(true);
 
-    setUpGrid(m_ui->StringGridErgebnis, 1, 1);
-    setUpGrid(m_ui->StringGridZwischenSumme, 0, 0);
-    setUpGrid(m_ui->StringGridBetrag, 0, 0);
-    for (int c = PinsColumn; c <= FoulsColumn; ++c) {
-        GridCell(m_ui->StringGridErgebnis, 0, c)->setText(ColumnTitles[c]);
-        GridCell(m_ui->StringGridZwischenSumme, 0, c - 1)->setText(ColumnTitles[c]);
-    }
-    GridCell(m_ui->StringGridBetrag, 0, 0)->setText(ColumnTitles[4]);
-
-    QTableWidget* grid = m_ui->StringGridErgebnis;
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Tab walks the player rows cell by cell, then on to the participation boxes.
-    m_ui->StringGridErgebnis->setTabCells([](int row, int) { return row >= 1; });
-    auto* delegate = new CountCellDelegate(this);
-    for (int c = PinsColumn; c <= FoulsColumn; ++c)
-        grid->setItemDelegateForColumn(c, delegate);
-    grid->viewport()->setMouseTracking(true);
-    grid->installEventFilter(this);
-    grid->viewport()->installEventFilter(this);
-
-    // The other two grids only show results.
-    for (QTableWidget* display : {m_ui->StringGridZwischenSumme, m_ui->StringGridBetrag}) {
-        display->setEnabled(false);
-        display->setSelectionMode(QAbstractItemView::NoSelection);
-        display->setFocusPolicy(Qt::NoFocus);
-        QPalette palette = display->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Text,
-                         display == m_ui->StringGridBetrag ? palette.color(QPalette::Active, QPalette::Text)
-                                                           : QColor(0x60, 0x60, 0x60));
-        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
-        display->setPalette(palette);
-    }
+    setUpGrids();
     QPalette grey = m_ui->PanelSchnittSummePins->palette();
     grey.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
     for (QLabel* panel :
@@ -165,6 +85,17 @@ void TFormBowling::FormCreate()
     m_ui->PanelHintPreisklasse->setPalette(yellow);
     // The pointer moves on over the names below without catching on the hint.
     m_ui->PanelHintPreisklasse->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    ResultGrid* grid = m_ui->StringGridErgebnis;
+    grid->setPaymentClassHint(m_ui->PanelHintPreisklasse);
+    connect(grid, &ResultGrid::pinEntryRequested, this, &TFormBowling::openPinEntry);
+    connect(grid, &ResultGrid::storedGameRequested, this, &TFormBowling::showStoredGame);
+    connect(grid, &ResultGrid::participationSwitchRequested, this,
+            [this](int player) { participationBox(player)->click(); });
+    connect(grid, &ResultGrid::titleRightClicked, this, &TFormBowling::headerRightClick);
+    connect(m_model, &GameDayModel::recomputed, this, &TFormBowling::showCashBox);
+    connect(m_model, &GameDayModel::countTyped, this, &TFormBowling::markChanged);
+    connect(m_model, &GameDayModel::countRefused, this, &TFormBowling::countRefused);
 
     for (int n = 1; n <= PlayerCount; ++n) {
         QCheckBox* box = participationBox(n);
@@ -188,54 +119,49 @@ void TFormBowling::FormCreate()
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
-    // The start-up game day: default names, full payment, everybody takes part, no throws.
-    for (int n = 1; n <= PlayerCount; ++n) {
-        PlayerSlot& slot = m_day.player(n);
-        slot.Name = DefaultPlayerName(n);
-        slot.PaymentClass = PaymentClassFull;
-        slot.Participation = 1;
-        slot.ThrowSheet.fill(0);
-    }
-    m_day.Variant = RuleVariant::PinDifference;
-    ApplyVariantDefaults(m_day, m_day.Variant);
-    m_ui->RadioButtonDrosk->setChecked(true);
+    (m_day.Variant == RuleVariant::Placement ? m_ui->RadioButtonRalvo : m_ui->RadioButtonDrosk)
+        ->setChecked(true);
 
     arrangeControls();
     ShowGameDay();
     createDataDirectory();
     // The keyboard starts on the first player's name: Enter opens his pin entry.
-    grid->setCurrentCell(1, 0);
+    grid->setCurrentIndex(grid->model()->index(1, GameDayModel::NameColumn));
     grid->setFocus();
 }
 
-void TFormBowling::setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns)
+void TFormBowling::setUpGrids()
 {
-    grid->setRowCount(RowCount);
-    grid->setWordWrap(false);
-    grid->setTextElideMode(Qt::ElideRight);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setMinimumSectionSize(1);
-    const QBrush fixedBrush = grid->palette().brush(QPalette::Button);
-    for (int r = 0; r < RowCount; ++r) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            QTableWidgetItem* item = GridCell(grid, r, c);
-            const bool fixed = r < fixedRows || c < fixedColumns;
-            if (fixed) {
-                item->setBackground(fixedBrush);
-                // Name cells can be current (keyboard opening of the pin entry), never edited.
-                item->setFlags(r == 0 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            } else if (fixedRows > 0) {
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-                item->setToolTip(RowKeysHint);
-            } else {
-                item->setFlags(Qt::ItemIsEnabled);
-            }
-            const bool number = c >= fixedColumns && r >= 1;
-            item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter
-                                          : (r == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
-        }
+    const struct {
+        QTableView* grid;
+        int firstColumn;
+        int columns;
+    } grids[] = {
+        {m_ui->StringGridErgebnis, GameDayModel::NameColumn, 4},
+        {m_ui->StringGridZwischenSumme, GameDayModel::PinMoneyColumn, 3},
+        {m_ui->StringGridBetrag, GameDayModel::AmountDueColumn, 1},
+    };
+    for (const auto& [grid, firstColumn, columns] : grids) {
+        grid->setModel(new ColumnRangeModel(m_model, firstColumn, columns, grid));
+        grid->setWordWrap(false);
+        grid->setTextElideMode(Qt::ElideRight);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setMinimumSectionSize(1);
+        grid->verticalHeader()->setMinimumSectionSize(1);
+    }
+
+    // The other two grids only show results.
+    for (QTableView* display : {m_ui->StringGridZwischenSumme, m_ui->StringGridBetrag}) {
+        display->setEnabled(false);
+        display->setSelectionMode(QAbstractItemView::NoSelection);
+        display->setFocusPolicy(Qt::NoFocus);
+        QPalette palette = display->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         display == m_ui->StringGridBetrag ? palette.color(QPalette::Active, QPalette::Text)
+                                                           : QColor(0x60, 0x60, 0x60));
+        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+        display->setPalette(palette);
     }
 }
 
@@ -246,11 +172,11 @@ void TFormBowling::arrangeControls()
     const int pad = 10;
     const int rowHeight = std::max(20, fm.height() + 6);
     const int nameWidth = std::max(64, fm.horizontalAdvance(QStringLiteral("Wolfgang Müller")) + pad);
-    const int countWidth = std::max({52, fm.horizontalAdvance(ColumnTitles[StrikesColumn]) + pad,
+    const int countWidth = std::max({52, fm.horizontalAdvance(ColumnTitles[size_t(RateKind::Strikes)]) + pad,
                                      fm.horizontalAdvance(QStringLiteral("65535")) + pad});
     const int moneyWidth = std::max(60, fm.horizontalAdvance(FormatMoney(99999)) + pad);
 
-    auto sizeGrid = [&](QTableWidget* grid, const std::vector<int>& widths) {
+    auto sizeGrid = [&](QTableView* grid, const std::vector<int>& widths) {
         for (int c = 0; c < int(widths.size()); ++c)
             grid->setColumnWidth(c, widths[c]);
         for (int r = 0; r < RowCount; ++r)
@@ -271,13 +197,13 @@ void TFormBowling::arrangeControls()
         fm.height());
     const int gridTop = std::max(24, 8 + fm.height() + 3);
 
-    QTableWidget* result = m_ui->StringGridErgebnis;
+    QTableView* result = m_ui->StringGridErgebnis;
     sizeGrid(result, {nameWidth, countWidth, countWidth, countWidth});
     result->move(gridLeft, gridTop);
-    QTableWidget* money = m_ui->StringGridZwischenSumme;
+    QTableView* money = m_ui->StringGridZwischenSumme;
     sizeGrid(money, {moneyWidth, moneyWidth, moneyWidth});
     money->move(result->geometry().right() + 1 + 4, gridTop);
-    QTableWidget* amount = m_ui->StringGridBetrag;
+    QTableView* amount = m_ui->StringGridBetrag;
     sizeGrid(amount, {moneyWidth});
     amount->move(money->geometry().right() + 1 + 4, gridTop);
 
@@ -365,12 +291,12 @@ void TFormBowling::createDataDirectory()
     if (MakeDataDirectory() && DataDirectoryWritable()) {
         m_saveRefusal = DataFolderWriteRefusal();
         if (!m_saveRefusal.isEmpty()) {
-            ShowMessageWithBeep(0, m_saveRefusal, this);
+            ShowMessageWithBeep(MessageInformation, m_saveRefusal, this);
             m_ui->ButtonSpeichern->setEnabled(false);
         }
         return;
     }
-    ShowMessageWithBeep(0,
+    ShowMessageWithBeep(MessageInformation,
                         QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                        "Eingegebene Daten können nicht gespeichert werden."),
                         this);
@@ -393,179 +319,75 @@ void TFormBowling::setParticipationBoxes()
 
 void TFormBowling::ShowGameDay()
 {
-    for (int n = 1; n <= PlayerCount; ++n)
-        GridCell(m_ui->StringGridErgebnis, n, 0)->setText(m_day.player(n).Name);
     setParticipationBoxes();
-    Recompute();
+    m_model->countsChanged();
 }
 
 void TFormBowling::Recompute()
 {
-    if (m_computationRunning)
-        return;
-    m_computationRunning = true;
-    m_result = ComputeCashBox(m_day);
+    m_model->recompute();
+}
 
-    for (int n = 1; n <= PlayerCount; ++n) {
-        PlayerSlot& slot = m_day.player(n);
-        for (int c = PinsColumn; c <= FoulsColumn; ++c)
-            GridCell(m_ui->StringGridErgebnis, n, c)->setText(QString::number(countOf(slot, c)));
-        GridCell(m_ui->StringGridZwischenSumme, n, 0)->setText(FormatMoney(m_result.PinMoney[n - 1]));
-        GridCell(m_ui->StringGridZwischenSumme, n, 1)->setText(FormatMoney(m_result.StrikeMoney[n - 1]));
-        GridCell(m_ui->StringGridZwischenSumme, n, 2)->setText(FormatMoney(m_result.FoulMoney[n - 1]));
-        GridCell(m_ui->StringGridBetrag, n, 0)->setText(FormatMoney(m_result.AmountDue[n - 1]));
-        participationBox(n)->setToolTip(ParticipationStateText(m_result.States[n - 1]));
-    }
-    m_ui->PanelSchnittPins->setText(m_result.AveragePinsText);
-    m_ui->PanelSchnittStrikes->setText(m_result.AverageStrikesText);
-    m_ui->PanelSchnittFouls->setText(m_result.AverageFoulsText);
-    m_ui->PanelSchnittSummePins->setText(FormatMoney(m_result.AbsentPinMoney));
-    m_ui->PanelSchnittSummeStrikes->setText(FormatMoney(m_result.AbsentStrikeMoney));
-    m_ui->PanelSchnittSummeFouls->setText(FormatMoney(m_result.AbsentFoulMoney));
-    m_ui->PanelSchnittSummeBetrag->setText(FormatMoney(m_result.AbsentAmount));
-    m_ui->PanelKassenstand->setText(CashTotalText(m_result));
+int TFormBowling::recomputeCount() const
+{
+    return m_model->recomputeCount();
+}
 
-    ++m_recomputeCount;
-    qCDebug(lcCashBox) << "cash box computed" << m_recomputeCount;
-    m_computationRunning = false;
+const CashBoxResult& TFormBowling::cashBox() const
+{
+    return m_model->cashBox();
+}
+
+// The panels and the participation hints of the cash box just computed.
+void TFormBowling::showCashBox()
+{
+    const CashBoxResult& result = m_model->cashBox();
+    for (int n = 1; n <= PlayerCount; ++n)
+        participationBox(n)->setToolTip(ParticipationStateText(result.States[size_t(n - 1)]));
+    m_ui->PanelSchnittPins->setText(result.AveragePinsText);
+    m_ui->PanelSchnittStrikes->setText(result.AverageStrikesText);
+    m_ui->PanelSchnittFouls->setText(result.AverageFoulsText);
+    m_ui->PanelSchnittSummePins->setText(FormatMoney(result.AbsentPinMoney));
+    m_ui->PanelSchnittSummeStrikes->setText(FormatMoney(result.AbsentStrikeMoney));
+    m_ui->PanelSchnittSummeFouls->setText(FormatMoney(result.AbsentFoulMoney));
+    m_ui->PanelSchnittSummeBetrag->setText(FormatMoney(result.AbsentAmount));
+    m_ui->PanelKassenstand->setText(CashTotalText(result));
     Q_EMIT recomputed();
 }
 
-void TFormBowling::countTyped(const QModelIndex& index, const QString& text)
+void TFormBowling::countRefused(const QString& message)
 {
-    const int player = index.row();
-    const int column = index.column();
-    if (player < 1 || player > PlayerCount || column < PinsColumn || column > FoulsColumn)
-        return;
-    const QString digits = KeepPrintable(text);
-    bool ok = true;
-    int value = 0;
-    if (!digits.isEmpty()) {
-        value = digits.toInt(&ok, 10);
-        ok = ok && value >= 0 && value <= MaxCount;
-    }
-    if (!ok) {
-        // After the editor has closed: a box inside the commit would commit again on focus loss.
-        const QString message = QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
-        QTimer::singleShot(0, this, [this, message] { ShowMessageWithBeep(3, message, this); });
-        return;
-    }
-    countOf(m_day.player(player), column) = value;
-    markChanged();
-    Recompute();
+    // After the editor has closed: a box inside the commit would commit again on focus loss.
+    QTimer::singleShot(0, this, [this, message] { ShowMessageWithBeep(MessageError, message, this); });
 }
 
 bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
 {
-    QTableWidget* grid = m_ui->StringGridErgebnis;
-    switch (event->type()) {
-    case QEvent::ToolTip:
-        if (!m_hintsShown)
-            return true;
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == grid->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            StringGridErgebnisMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonDblClick:
-        // A double click on a name shows the game stored for the player.
-        if (watched == grid->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            const QModelIndex index = grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (index.isValid() && index.column() == 0 && index.row() >= 1 && HasThrows(m_day, index.row())) {
-                ShowStoredGame(m_day, index.row(), this);
-                return true;
-            }
-        }
-        break;
-    case QEvent::MouseMove:
-        if (watched == grid->viewport())
-            StringGridErgebnisMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-        break;
-    case QEvent::Leave:
-        if (watched == grid->viewport())
-            hidePaymentClassHint();
-        break;
-    case QEvent::FocusOut:
-        if (watched == grid)
-            hidePaymentClassHint();
-        break;
-    case QEvent::KeyPress:
-        if (watched == grid) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const QModelIndex current = grid->currentIndex();
-            const bool onName = current.isValid() && current.column() == 0 && current.row() >= 1;
-            if (onName && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)) {
-                openPinEntry(current.row());
-                return true;
-            }
-            // The keyboard's way to the participation box of the row.
-            if (onName && key == Qt::Key_Space) {
-                participationBox(current.row())->click();
-                return true;
-            }
-        }
-        break;
-    case QEvent::ContextMenu:
-        if (watched == grid->viewport() || watched == grid) {
-            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-            const QModelIndex current = grid->currentIndex();
-            if (menuEvent->reason() == QContextMenuEvent::Keyboard && current.isValid() &&
-                current.column() == 0 && current.row() >= 1)
-                showNameMenu(current.row(), grid->viewport()->mapToGlobal(
-                                                grid->visualItemRect(grid->currentItem()).center()));
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
+    if (event->type() == QEvent::ToolTip && !m_hintsShown)
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void TFormBowling::mouseMoveEvent(QMouseEvent* event)
 {
-    hidePaymentClassHint();
+    m_ui->StringGridErgebnis->hidePaymentClassHint();
     QWidget::mouseMoveEvent(event);
-}
-
-void TFormBowling::hidePaymentClassHint()
-{
-    m_ui->PanelHintPreisklasse->hide();
-}
-
-void TFormBowling::StringGridErgebnisMouseDown(const QPoint& viewportPos)
-{
-    QTableWidget* grid = m_ui->StringGridErgebnis;
-    const QModelIndex index = grid->indexAt(viewportPos);
-    if (!index.isValid())
-        return;
-    if (index.row() == 0) {
-        headerRightClick(index.column());
-        return;
-    }
-    hidePaymentClassHint();
-    if (index.column() == 0) {
-        // The keyboard carries on from the player just entered.
-        grid->setCurrentCell(index.row(), 0);
-        openPinEntry(index.row());
-    }
 }
 
 void TFormBowling::headerRightClick(int column)
 {
     if (!IsDevEnvironmentRunning()) {
-        ShowMessageWithBeep(0,
+        ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("Hier könnte ein Eingabe-Dialog erscheinen,\r"
                                            "der die Änderung der Koeffizienten zuläßt !"),
                             this);
         return;
     }
-    if (column < PinsColumn || column > FoulsColumn)
+    // The result grid's count columns carry the titles of their rates.
+    if (column < GameDayModel::PinsColumn || column > GameDayModel::FoulsColumn)
         return;
     const TariffSet before = m_day.Tariffs;
-    ShowValueChangeDialog(m_day, column, this);
+    ShowValueChangeDialog(m_day, RateKind(column), this);
     if (m_day.Tariffs.PinRate != before.PinRate || m_day.Tariffs.StrikeRate != before.StrikeRate ||
         m_day.Tariffs.FoulRate != before.FoulRate)
         markChanged();
@@ -575,20 +397,25 @@ void TFormBowling::headerRightClick(int column)
 
 void TFormBowling::openPinEntry(int player)
 {
-    hidePaymentClassHint();
+    m_ui->StringGridErgebnis->hidePaymentClassHint();
     if (HasThrows(m_day, player)) {
         const QString question = QStringLiteral("Für ") + m_day.player(player).Name +
                                  QStringLiteral(" existieren bereits Ergebnisse !\r\r"
                                                 "Sollen diese Ergebnisse überschrieben werden ?");
-        if (ShowMessageWithBeep(1, question, this) != AnswerYes)
+        if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
             return;
     }
     const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, player, this);
-    if (outcome.ResultCode != 1)
+    if (outcome.ResultCode != PinEntryResult::Accepted)
         return;
     AcceptThrowSheet(m_day, player, outcome);
     markChanged();
-    Recompute();
+    m_model->countsChanged();
+}
+
+void TFormBowling::showStoredGame(int player)
+{
+    ShowStoredGame(m_day, player, this);
 }
 
 void TFormBowling::CheckBoxFehlClick(QCheckBox* box, bool checked)
@@ -602,25 +429,6 @@ void TFormBowling::CheckBoxFehlClick(QCheckBox* box, bool checked)
     markChanged();
     box->setToolTip(ParticipationStateText(ParticipationState(m_day, player)));
     Recompute();
-}
-
-void TFormBowling::StringGridErgebnisMouseMove(const QPoint& viewportPos)
-{
-    QTableWidget* grid = m_ui->StringGridErgebnis;
-    const QModelIndex index = grid->indexAt(viewportPos);
-    if (!index.isValid() || index.column() != 0 || index.row() < 1) {
-        hidePaymentClassHint();
-        return;
-    }
-    QLabel* hint = m_ui->PanelHintPreisklasse;
-    hint->setText(PaymentClassText(m_day.player(index.row()).PaymentClass));
-    // Just below the pointer, and never outside the window.
-    QPoint at = grid->viewport()->mapTo(this, viewportPos) + QPoint(-8, 20);
-    at.setX(std::clamp(at.x(), 0, std::max(0, width() - hint->width())));
-    at.setY(std::clamp(at.y(), 0, std::max(0, height() - hint->height())));
-    hint->move(at);
-    hint->raise();
-    hint->show();
 }
 
 void TFormBowling::CheckBoxHilfeZeigenClick(bool checked)
@@ -687,7 +495,7 @@ bool TFormBowling::maySave()
 {
     if (m_ui->ButtonSpeichern->isEnabled())
         return true;
-    ShowMessageWithBeep(0,
+    ShowMessageWithBeep(MessageInformation,
                         !m_saveRefusal.isEmpty()
                             ? m_saveRefusal
                             : QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
@@ -696,9 +504,19 @@ bool TFormBowling::maySave()
     return false;
 }
 
+WindowPicture TFormBowling::resultsPicture()
+{
+    std::vector<QWidget*> leaveOff{m_ui->CheckBoxHilfeZeigen, m_ui->RadioButtonDrosk, m_ui->RadioButtonRalvo};
+    // Every command button, also one added later.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        leaveOff.push_back(button);
+    m_ui->StringGridErgebnis->setFocus();
+    return TakeWindowPicture(this, leaveOff);
+}
+
 void TFormBowling::ButtonDruckClick()
 {
-    PrintResults(this, GameDayDateFromText(m_day.GameDayDate));
+    PrintResults(this, resultsPicture(), GameDayDateFromText(m_day.GameDayDate));
 }
 
 void TFormBowling::ButtonEndeClick()
@@ -725,7 +543,7 @@ void TFormBowling::ButtonKasseClick()
 {
     QDate gameDay = m_fileDate;
     if (m_unsavedChanges || !gameDay.isValid()) {
-        switch (ShowMessageWithBeep(2,
+        switch (ShowMessageWithBeep(MessageWarning,
                                     QStringLiteral("Der Spieltag im Fenster ist nicht gespeichert. Zahlungen "
                                                    "werden unter dem Datum des gespeicherten Spieltags "
                                                    "eingetragen.\r\rSoll er jetzt gespeichert werden ?"),
@@ -755,7 +573,8 @@ bool TFormBowling::mayDiscardChanges()
 {
     if (!m_unsavedChanges)
         return true;
-    switch (ShowMessageWithBeep(2, QStringLiteral("Sollen die Änderungen gespeichert werden ?"), this)) {
+    switch (ShowMessageWithBeep(MessageWarning, QStringLiteral("Sollen die Änderungen gespeichert werden ?"),
+                                this)) {
     case AnswerYes:
         // A save that did not happen keeps the user here: nothing is lost.
         return maySave() && saveGameDay();
@@ -772,19 +591,4 @@ void TFormBowling::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void TFormBowling::showNameMenu(int player, const QPoint& globalPos)
-{
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("MenuSpieler"));
-    QAction* entry = menu.addAction(QStringLiteral("&Würfe eingeben …"));
-    QAction* stored = menu.addAction(QStringLiteral("Gespeichertes &Spiel ansehen …"));
-    stored->setEnabled(HasThrows(m_day, player));
-    menu.setActiveAction(entry);
-    QAction* chosen = menu.exec(globalPos, entry);
-    if (chosen == entry)
-        openPinEntry(player);
-    else if (chosen == stored)
-        ShowStoredGame(m_day, player, this);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "CashBox.h"
-
 #include <QDate>
 #include <QWidget>
 #include <memory>
 
+struct CashBoxResult;
 struct GameDay;
+class GameDayModel;
 class QCheckBox;
-class QLabel;
-class QModelIndex;
-class QTableWidget;
+class QTableView;
+struct WindowPicture;
 
 namespace Ui
 {
@@ -30,14 +29,18 @@ public:
     // Shows the whole game day from the model again (names, counts, participation,
     // hints) and recomputes once. For flows that replace the game day, e.g. loading.
     void ShowGameDay();
-    // Runs the cash computation once and writes every derived cell and panel.
+    // Runs the cash computation once and shows every derived cell and panel.
     void Recompute();
     // How often the cash computation has run since the window was created.
-    int recomputeCount() const { return m_recomputeCount; }
-    const CashBoxResult& cashBox() const { return m_result; }
+    int recomputeCount() const;
+    const CashBoxResult& cashBox() const;
     bool hintsShown() const { return m_hintsShown; }
     // The game day has changes that are not in a file yet.
     bool hasUnsavedChanges() const { return m_unsavedChanges; }
+
+    // The results printout: the window on white without its command buttons, the help box and
+    // the variant buttons, no cell marked; the keyboard stays on the result grid.
+    WindowPicture resultsPicture();
 
 Q_SIGNALS:
     void recomputed();
@@ -61,23 +64,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class CountCellDelegate;
-
     void FormCreate();
+    void setUpGrids();
     void arrangeControls();
-    void setUpGrid(QTableWidget* grid, int fixedRows, int fixedColumns);
     void createDataDirectory();
 
-    void StringGridErgebnisMouseDown(const QPoint& viewportPos);
-    void StringGridErgebnisMouseMove(const QPoint& viewportPos);
+    void showCashBox();
     void headerRightClick(int column);
     void openPinEntry(int player);
+    void showStoredGame(int player);
     void CheckBoxFehlClick(QCheckBox* box, bool checked);
     void CheckBoxHilfeZeigenClick(bool checked);
     void RadioButtonClick();
-    void hidePaymentClassHint();
-    // A count typed into a cell; refused texts leave the count as it was.
-    void countTyped(const QModelIndex& index, const QString& text);
+    void countRefused(const QString& message);
 
     QCheckBox* participationBox(int player) const;
     void setParticipationBoxes();
@@ -88,14 +87,11 @@ private:
     bool saveGameDay();
     // False, with the reason shown, when nothing can be saved into the data folder.
     bool maySave();
-    void showNameMenu(int player, const QPoint& globalPos);
 
     std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
-    CashBoxResult m_result;
-    int m_recomputeCount = 0;
+    GameDayModel* m_model;
     bool m_suppressParticipationEvents = false;
-    bool m_computationRunning = false;
     bool m_hintsShown = true;
     bool m_unsavedChanges = false;
     // The date of the file that holds the game day as shown (loaded or saved): payments are

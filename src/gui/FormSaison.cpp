@@ -1,6 +1,7 @@
 #include "FormSaison.h"
 
 #include "Csv.h"
+#include "FileChoice.h"
 #include "KeyboardViews.h"
 #include "LedgerDatabase.h"
 #include "MessageBox.h"
@@ -211,7 +212,7 @@ void TFormSaison::ButtonSaisonCsvClick()
         return;
     QString error;
     if (!WriteCsvFile(path, SeasonCsv(m_season), &error))
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
 }
 
 void TFormSaison::ButtonSaisonDruckClick()

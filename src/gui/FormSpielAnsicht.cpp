@@ -4,6 +4,7 @@
 #include "KeyboardViews.h"
 #include "MessageBox.h"
 #include "Scoring.h"
+#include "ThrowRules.h"
 #include "ui_FormSpielAnsicht.h"
 
 #include <QHeaderView>
@@ -13,14 +14,9 @@
 namespace
 {
 
-bool isThrow(std::uint8_t mark)
-{
-    return mark != 0 && mark != ThrowFillByte;
-}
-
 QString markText(std::uint8_t mark)
 {
-    return isThrow(mark) ? QString(QChar(QLatin1Char(char(mark)))) : QString();
+    return IsThrowMark(mark) ? QString(QChar(QLatin1Char(char(mark)))) : QString();
 }
 
 } // namespace
@@ -41,8 +37,8 @@ TFormSpielAnsicht::TFormSpielAnsicht(const GameDay& day, int player, QWidget* pa
 
     int lastFrame = 0;
     for (int f = 1; f <= 10; ++f)
-        for (int t = 1; t <= (f == 10 ? 3 : 2); ++t)
-            if (isThrow(sheet[ThrowIndex(1, f, t)]))
+        for (int t = 1; t <= ThrowsOfFrame(f); ++t)
+            if (IsThrowMark(sheet[ThrowIndex(1, f, t)]))
                 lastFrame = f;
 
     QTableWidget* table = m_ui->TableSpielA;
@@ -90,7 +86,7 @@ TFormSpielAnsicht::~TFormSpielAnsicht() = default;
 void ShowStoredGame(const GameDay& day, int player, QWidget* parent)
 {
     if (!HasThrows(day, player)) {
-        ShowMessageWithBeep(0,
+        ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("Für ") + day.player(player).Name +
                                 QStringLiteral(" ist kein Spiel gespeichert."),
                             parent);

@@ -49,7 +49,7 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
     result.written =
         WriteGameDayFile(DataDirectory() + GameDayFileName(date), day, VersionInfo().FileVersion, &error);
     if (!result.written)
-        ShowMessageWithBeep(3, error, parent);
+        ShowMessageWithBeep(MessageError, error, parent);
     return result;
 }
 
@@ -60,16 +60,16 @@ LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)
     if (KeepPrintable(path).isEmpty())
         return result;
     if (!liesInDataDirectory(path)) {
-        ShowMessageWithBeep(0, NotAGameDayFile, parent);
+        ShowMessageWithBeep(MessageInformation, NotAGameDayFile, parent);
         return result;
     }
 
     const GameDayReadResult read = ReadGameDayFile(path);
     if (read.Outcome != GameDayReadResult::Accepted) {
-        ShowMessageWithBeep(0, GameDayReadProblem(read), parent);
+        ShowMessageWithBeep(MessageInformation, GameDayReadProblem(read), parent);
         // An access error is followed by the verdict on the file, as cashiers know it.
         if (read.Outcome == GameDayReadResult::OpenFailed)
-            ShowMessageWithBeep(0, NotAGameDayFile, parent);
+            ShowMessageWithBeep(MessageInformation, NotAGameDayFile, parent);
         return result;
     }
 

@@ -34,100 +34,108 @@ protected:
 
 } // namespace
 
-KeyboardTable::KeyboardTable(QWidget* parent) : QTableWidget(parent)
+template <class View> KeyboardGrid<View>::KeyboardGrid(QWidget* parent) : View(parent)
 {
     // Tab is handled here: it must leave the grid after its last cell.
-    setTabKeyNavigation(false);
+    this->setTabKeyNavigation(false);
 }
 
-void KeyboardTable::setTabCells(std::function<bool(int row, int column)> isTabCell)
+template <class View> void KeyboardGrid<View>::setTabCells(std::function<bool(int row, int column)> isTabCell)
 {
     m_isTabCell = std::move(isTabCell);
 }
 
-void KeyboardTable::keyboardSearch(const QString&) {}
+template <class View> void KeyboardGrid<View>::keyboardSearch(const QString&) {}
 
-bool KeyboardTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+template <class View>
+bool KeyboardGrid<View>::edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event)
 {
     // Qt waits a double-click interval before it edits a clicked current cell and meanwhile
     // treats typed keys as a search that moves to another row. The editor opens at once.
-    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked))
-        trigger = AllEditTriggers;
-    const bool opened = QTableWidget::edit(index, trigger, event);
+    if (trigger == QAbstractItemView::SelectedClicked &&
+        (this->editTriggers() & QAbstractItemView::SelectedClicked))
+        trigger = QAbstractItemView::AllEditTriggers;
+    const bool opened = View::edit(index, trigger, event);
     if (opened)
-        if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)))
+        if (auto* editor = qobject_cast<QLineEdit*>(this->indexWidget(index)))
             editor->installEventFilter(this);
     return opened;
 }
 
-bool KeyboardTable::eventFilter(QObject* watched, QEvent* event)
+template <class View> bool KeyboardGrid<View>::eventFilter(QObject* watched, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (editor && event->type() == QEvent::KeyPress && state() == EditingState) {
+    if (editor && event->type() == QEvent::KeyPress && this->state() == QAbstractItemView::EditingState) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & ~Qt::KeypadModifier) && !editor->hasSelectedText();
         const bool left = key->key() == Qt::Key_Left && editor->cursorPosition() == 0;
         const bool right = key->key() == Qt::Key_Right && editor->cursorPosition() == editor->text().size();
         if (plain && (left || right)) {
-            const QModelIndex target = moveCursor(left ? MoveLeft : MoveRight, Qt::NoModifier);
-            commitData(editor);
+            const QModelIndex target = this->moveCursor(
+                left ? QAbstractItemView::MoveLeft : QAbstractItemView::MoveRight, Qt::NoModifier);
+            this->commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
             if (target.isValid())
-                setCurrentIndex(target);
+                this->setCurrentIndex(target);
             return true;
         }
     }
-    return QTableWidget::eventFilter(watched, event);
+    return View::eventFilter(watched, event);
 }
 
-QModelIndex KeyboardTable::tabCellAfter(const QModelIndex& from, bool forward) const
+template <class View>
+QModelIndex KeyboardGrid<View>::tabCellAfter(const QModelIndex& from, bool forward) const
 {
-    const int columns = columnCount();
-    const int cells = rowCount() * columns;
+    const int columns = this->model()->columnCount();
+    const int cells = this->model()->rowCount() * columns;
     int position = from.isValid() ? from.row() * columns + from.column() : (forward ? -1 : cells);
     for (position += forward ? 1 : -1; position >= 0 && position < cells; position += forward ? 1 : -1) {
         const int row = position / columns;
         const int column = position % columns;
         if (m_isTabCell(row, column))
-            return model()->index(row, column);
+            return this->model()->index(row, column);
     }
     return {};
 }
 
-bool KeyboardTable::focusNextPrevChild(bool next)
+template <class View> bool KeyboardGrid<View>::focusNextPrevChild(bool next)
 {
-    if (m_isTabCell && hasFocus()) {
-        const QModelIndex target = tabCellAfter(currentIndex(), next);
+    if (m_isTabCell && this->hasFocus()) {
+        const QModelIndex target = tabCellAfter(this->currentIndex(), next);
         if (target.isValid()) {
-            setCurrentIndex(target);
+            this->setCurrentIndex(target);
             return true;
         }
     }
-    return QTableWidget::focusNextPrevChild(next);
+    return View::focusNextPrevChild(next);
 }
 
-void KeyboardTable::focusInEvent(QFocusEvent* event)
+template <class View> void KeyboardGrid<View>::focusInEvent(QFocusEvent* event)
 {
     // Coming in by Tab starts at the first cell, by Shift+Tab at the last.
     if (m_isTabCell && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)) {
         const QModelIndex start = tabCellAfter({}, event->reason() == Qt::TabFocusReason);
         if (start.isValid())
-            setCurrentIndex(start);
+            this->setCurrentIndex(start);
     }
-    QTableWidget::focusInEvent(event);
+    View::focusInEvent(event);
 }
 
-void KeyboardTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+template <class View>
+void KeyboardGrid<View>::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab in an editor goes where Tab on the cell goes, out of the grid after its last cell.
     if (m_isTabCell &&
         (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
-        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        View::closeEditor(editor, QAbstractItemDelegate::NoHint);
         focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
         return;
     }
-    QTableWidget::closeEditor(editor, hint);
+    View::closeEditor(editor, hint);
 }
+
+template class KeyboardGrid<QTableWidget>;
+template class KeyboardGrid<QTableView>;
 
 void MakeBrowseOnly(QAbstractItemView* view)
 {

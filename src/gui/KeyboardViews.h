@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTableView>
 #include <QTableWidget>
 #include <functional>
 
@@ -10,19 +11,19 @@ class QAbstractItemView;
 // typed right after the click edit that very cell. Tab and Shift+Tab visit the cells
 // chosen with setTabCells() and then go on to the window's next control. In a cell's
 // editor, Left at the start and Right at the end of the text go on to the next cell.
-class KeyboardTable : public QTableWidget
+template <class View> class KeyboardGrid : public View
 {
-    Q_OBJECT
 public:
-    explicit KeyboardTable(QWidget* parent = nullptr);
+    explicit KeyboardGrid(QWidget* parent = nullptr);
 
     // The cells that Tab visits, in row order. Without them the grid is a single stop.
     void setTabCells(std::function<bool(int row, int column)> isTabCell);
 
     void keyboardSearch(const QString& search) override;
+    using View::edit;
 
 protected:
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -33,6 +34,25 @@ private:
     QModelIndex tabCellAfter(const QModelIndex& from, bool forward) const;
 
     std::function<bool(int, int)> m_isTabCell;
+};
+
+extern template class KeyboardGrid<QTableWidget>;
+extern template class KeyboardGrid<QTableView>;
+
+// The keyboard grid over its own items.
+class KeyboardTable : public KeyboardGrid<QTableWidget>
+{
+    Q_OBJECT
+public:
+    using KeyboardGrid::KeyboardGrid;
+};
+
+// The keyboard grid over a model.
+class KeyboardTableView : public KeyboardGrid<QTableView>
+{
+    Q_OBJECT
+public:
+    using KeyboardGrid::KeyboardGrid;
 };
 
 // For views that only show: letters and digits typed into them do nothing, and Tab goes

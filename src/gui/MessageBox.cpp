@@ -3,7 +3,6 @@
 #include "StartUp.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,32 +21,27 @@ MessageHook& messageHook()
     return hook;
 }
 
-FileChoiceHook& fileChoiceHook()
-{
-    static FileChoiceHook hook;
-    return hook;
-}
-
 struct KindStyle {
     QMessageBox::Icon icon;
     const char* caption; // nullptr: the application title
     const char* soundId;
 };
 
-KindStyle styleOf(int kind)
+KindStyle styleOf(MessageKind kind)
 {
     switch (kind) {
-    case 1:
+    case MessageConfirmation:
         return {QMessageBox::Question, "Bestätigen", "dialog-question"};
-    case 2:
+    case MessageWarning:
         return {QMessageBox::Warning, "Warnung", "dialog-warning"};
-    case 3:
+    case MessageError:
         return {QMessageBox::Critical, "Fehler", "dialog-error"};
-    case 4:
+    case MessagePlain:
         return {QMessageBox::NoIcon, nullptr, "bell"};
-    default:
-        return {QMessageBox::Information, "Information", "dialog-information"};
+    case MessageInformation:
+        break;
     }
+    return {QMessageBox::Information, "Information", "dialog-information"};
 }
 
 void playSound(const char* soundId)
@@ -67,10 +61,10 @@ void playSound(const char* soundId)
 
 } // namespace
 
-int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
+int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
 {
-    if (kind < 0 || kind > 4)
-        kind = 0;
+    if (kind < MessageInformation || kind > MessagePlain)
+        kind = MessageInformation;
     if (messageHook())
         return messageHook()(kind, text);
 
@@ -90,9 +84,10 @@ int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
         int code;
     };
     std::vector<Choice> choices;
-    if (kind == 1 || kind == 2) {
+    const bool question = kind == MessageConfirmation || kind == MessageWarning;
+    if (question) {
         choices = {{"&Ja", QMessageBox::YesRole, AnswerYes}, {"&Nein", QMessageBox::NoRole, AnswerNo}};
-        if (kind == 2)
+        if (kind == MessageWarning)
             choices.push_back({"Abbrechen", QMessageBox::RejectRole, AnswerCancel});
     } else {
         choices = {{"OK", QMessageBox::AcceptRole, AnswerOk}};
@@ -101,7 +96,7 @@ int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
     for (const Choice& c : choices)
         buttons.emplace_back(box.addButton(QString::fromUtf8(c.caption), c.role), c.code);
     box.setDefaultButton(buttons.front().first);
-    if (kind == 1 || kind == 2)
+    if (question)
         box.setEscapeButton(buttons.back().first);
 
     playSound(style.soundId);
@@ -113,23 +108,10 @@ int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent)
         if (box.clickedButton() == button)
             return code;
     // Closed without a button (only possible where Escape has no button).
-    return kind == 2 ? AnswerCancel : (kind == 1 ? AnswerNo : AnswerOk);
+    return kind == MessageWarning ? AnswerCancel : (kind == MessageConfirmation ? AnswerNo : AnswerOk);
 }
 
 void SetMessageHook(MessageHook hook)
 {
     messageHook() = std::move(hook);
-}
-
-QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
-                           const QString& filter)
-{
-    if (fileChoiceHook())
-        return fileChoiceHook()(caption, suggestedPath);
-    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
-}
-
-void SetFileChoiceHook(FileChoiceHook hook)
-{
-    fileChoiceHook() = std::move(hook);
 }

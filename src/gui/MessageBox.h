@@ -5,6 +5,15 @@
 
 class QWidget;
 
+// Kinds of message box, each with its icon, caption, buttons and desktop sound.
+enum MessageKind : int {
+    MessageInformation = 0,  // "Information", "OK"
+    MessageConfirmation = 1, // "Bestätigen", "&Ja" / "&Nein"
+    MessageWarning = 2,      // "Warnung", "&Ja" / "&Nein" / "Abbrechen"
+    MessageError = 3,        // "Fehler", "OK"
+    MessagePlain = 4,        // the program's title, no icon, "OK"
+};
+
 // Button codes returned by ShowMessageWithBeep.
 enum MessageAnswer : int {
     AnswerOk = 1,
@@ -13,19 +22,11 @@ enum MessageAnswer : int {
     AnswerNo = 7,
 };
 
-// Kinds: 0 information "OK", 1 question "&Ja"/"&Nein", 2 warning "&Ja"/"&Nein"/"Abbrechen",
-// 3 error "OK", 4 plain box "OK"; any other kind acts as 0. Sounds the matching desktop sound.
-int ShowMessageWithBeep(int kind, const QString& text, QWidget* parent = nullptr);
+// Shows the box of the kind and sounds the matching desktop sound; a kind outside the list
+// acts as MessageInformation. Returns the code of the button that closed the box.
+int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent = nullptr);
 
 // Test hook: while set, no box is shown and no sound played; the hook sees kind and
 // text and returns the answer.
-using MessageHook = std::function<int(int kind, const QString& text)>;
+using MessageHook = std::function<int(MessageKind kind, const QString& text)>;
 void SetMessageHook(MessageHook hook);
-
-// A file name to save to, asked with the desktop's file dialog; empty when cancelled.
-QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
-                           const QString& filter);
-
-// Test hook for file choices: while set, the hook answers in place of the dialog.
-using FileChoiceHook = std::function<QString(const QString& caption, const QString& suggestedPath)>;
-void SetFileChoiceHook(FileChoiceHook hook);

@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include "CheckedFile.h"
+#include "FileChoice.h"
 #include "MessageBox.h"
 #include "Platform.h"
 
@@ -12,11 +13,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextBlock>
 
 #include <algorithm>
 #include <memory>
@@ -91,30 +90,6 @@ bool jobFailed(QPagedPaintDevice& device)
            (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted);
 }
 
-class DisabledWhile
-{
-public:
-    explicit DisabledWhile(std::vector<QWidget*> widgets)
-    {
-        for (QWidget* widget : widgets) {
-            if (widget && widget->isEnabled()) {
-                widget->setEnabled(false);
-                m_widgets.push_back(widget);
-            }
-        }
-    }
-    ~DisabledWhile()
-    {
-        for (QWidget* widget : m_widgets)
-            widget->setEnabled(true);
-    }
-    DisabledWhile(const DisabledWhile&) = delete;
-    DisabledWhile& operator=(const DisabledWhile&) = delete;
-
-private:
-    std::vector<QWidget*> m_widgets;
-};
-
 class WaitCursor
 {
 public:
@@ -124,27 +99,19 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Hides the controls that do not belong on the results printout and whitens the window;
-// puts everything back as it was when it goes out of scope.
-class ResultsPrintLook
+// Hides the controls that do not belong on paper and whitens the window; puts everything back
+// as it was when it goes out of scope.
+class PaperLook
 {
 public:
-    explicit ResultsPrintLook(QWidget* window)
+    PaperLook(QWidget* window, const std::vector<QWidget*>& leaveOff)
         : m_window(window), m_palette(window->palette()),
           m_ownPalette(window->testAttribute(Qt::WA_SetPalette)), m_autoFill(window->autoFillBackground())
     {
-        static const char* const names[] = {"ButtonLaden",         "ButtonSpeichern",  "ButtonDruck",
-                                            "ButtonEnde",          "ButtonInfo",       "ButtonRegeln",
-                                            "ButtonNamen",         "RadioButtonDrosk", "RadioButtonRalvo",
-                                            "CheckBoxHilfeZeigen", "ButtonSaison",     "ButtonKasse"};
-        for (const char* name : names) {
-            if (auto* control = window->findChild<QWidget*>(QLatin1String(name))) {
-                m_hidden.push_back({control, control->isHidden()});
-                control->hide();
-            }
+        for (QWidget* control : leaveOff) {
+            m_hidden.push_back({control, control->isHidden()});
+            control->hide();
         }
-        if (auto* grid = window->findChild<QWidget*>(QStringLiteral("StringGridErgebnis")))
-            grid->setFocus();
         // Paper shows no cell as current or selected: that is the screen's business. A grid's
         // headers share its selection model.
         for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
@@ -161,7 +128,7 @@ public:
         window->setAutoFillBackground(true);
     }
 
-    ~ResultsPrintLook()
+    ~PaperLook()
     {
         for (const Marks& marks : m_marks) {
             if (!marks.model)
@@ -172,12 +139,12 @@ public:
         // An inherited palette is inherited again, so later changes of the desktop's colours still reach it.
         m_window->setPalette(m_ownPalette ? m_palette : QPalette());
         m_window->setAutoFillBackground(m_autoFill);
-        // Each control returns to its own state: the variant buttons are hidden by design.
+        // Each control returns to its own state: a control hidden before stays hidden.
         for (const auto& [control, wasHidden] : m_hidden)
             control->setHidden(wasHidden);
     }
-    ResultsPrintLook(const ResultsPrintLook&) = delete;
-    ResultsPrintLook& operator=(const ResultsPrintLook&) = delete;
+    PaperLook(const PaperLook&) = delete;
+    PaperLook& operator=(const PaperLook&) = delete;
 
 private:
     QWidget* m_window;
@@ -239,7 +206,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
     const QString question = QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen %1 stattdessen als "
                                             "PDF-Datei gespeichert werden?")
                                  .arg(what);
-    if (ShowMessageWithBeep(1, question, parent) != AnswerYes)
+    if (ShowMessageWithBeep(MessageConfirmation, question, parent) != AnswerYes)
         return nullptr;
     QString path = ChooseSaveFileName(parent, QStringLiteral("Als PDF-Datei speichern"),
                                       DataDirectory() + pdfName, QStringLiteral("PDF-Dateien (*.pdf)"));
@@ -249,7 +216,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
         path += QLatin1String(".pdf");
         // The file dialog asked about the name as typed, not about this one.
         if (QFileInfo::exists(path) &&
-            ShowMessageWithBeep(1,
+            ShowMessageWithBeep(MessageConfirmation,
                                 QStringLiteral("Die Datei\r%1\rgibt es schon. Soll sie ersetzt werden?")
                                     .arg(QDir::toNativeSeparators(path)),
                                 parent) != AnswerYes)
@@ -271,22 +238,13 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
 void reportFailure(QWidget* parent, const PrintOutput& output, const QString& what)
 {
     if (output.isFile())
-        ShowMessageWithBeep(3,
+        ShowMessageWithBeep(MessageError,
                             QStringLiteral("Die Datei\r%1\rkonnte nicht geschrieben werden.")
                                 .arg(QDir::toNativeSeparators(output.fileName())),
                             parent);
     else
-        ShowMessageWithBeep(3, QStringLiteral("%1 konnten nicht gedruckt werden.").arg(what), parent);
-}
-
-QStringList memoLines(const QPlainTextEdit* memo)
-{
-    QStringList lines;
-    if (!memo || memo->document()->isEmpty())
-        return lines;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
+        ShowMessageWithBeep(MessageError, QStringLiteral("%1 konnten nicht gedruckt werden.").arg(what),
+                            parent);
 }
 
 } // namespace
@@ -329,30 +287,22 @@ bool PrintRulesTo(QPagedPaintDevice& device, const QString& title, const QString
     return painter.end() && !jobFailed(device);
 }
 
-void PrintRules(QWidget* dialog)
+void PrintRules(QWidget* parent, const QString& title, const QStringList& lines)
 {
-    DisabledWhile busy({dialog->findChild<QWidget*>(QStringLiteral("ButtonOKRegeln")),
-                        dialog->findChild<QWidget*>(QStringLiteral("ButtonDruckRegeln"))});
-    // What the user sees now is printed, whatever happens to the memo while a box is open.
-    const QStringList lines = memoLines(dialog->findChild<QPlainTextEdit*>(QStringLiteral("MemoRegeln")));
-    const QString title = dialog->windowTitle();
-
-    PrintDocument(dialog, QStringLiteral("die Bowling-Regeln"), QStringLiteral("Bowling-Regeln.pdf"),
+    PrintDocument(parent, QStringLiteral("die Bowling-Regeln"), QStringLiteral("Bowling-Regeln.pdf"),
                   [&](QPagedPaintDevice& device) { return PrintRulesTo(device, title, lines); });
 }
 
-bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
+WindowPicture TakeWindowPicture(QWidget* window, const std::vector<QWidget*>& leaveOff)
 {
-    QPixmap image;
-    qreal screenDpiX = 0;
-    qreal screenDpiY = 0;
-    {
-        ResultsPrintLook look(window);
-        image = window->grab();
-        screenDpiX = window->logicalDpiX();
-        screenDpiY = window->logicalDpiY();
-    }
-    if (image.isNull() || screenDpiX <= 0 || screenDpiY <= 0)
+    PaperLook look(window, leaveOff);
+    return WindowPicture{window->grab(), qreal(window->logicalDpiX()), qreal(window->logicalDpiY())};
+}
+
+bool PrintWindowPictureTo(QPagedPaintDevice& device, const WindowPicture& picture)
+{
+    const QPixmap& image = picture.Image;
+    if (image.isNull() || picture.DpiX <= 0 || picture.DpiY <= 0)
         return false;
 
     setJobTitle(device, QStringLiteral("Bowling-Ergebnisse"));
@@ -360,8 +310,8 @@ bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
     if (!painter.begin(&device))
         return false;
     const QSizeF onScreen = image.deviceIndependentSize();
-    QSizeF size(onScreen.width() * device.logicalDpiX() / screenDpiX,
-                onScreen.height() * device.logicalDpiY() / screenDpiY);
+    QSizeF size(onScreen.width() * device.logicalDpiX() / picture.DpiX,
+                onScreen.height() * device.logicalDpiY() / picture.DpiY);
     // A window larger than the paper is shrunk to fit rather than cut off.
     const QSizeF printable(device.width(), device.height());
     if (size.width() > printable.width() || size.height() > printable.height())
@@ -371,12 +321,12 @@ bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window)
     return painter.end() && !jobFailed(device);
 }
 
-void PrintResults(QWidget* window, const QDate& date)
+void PrintResults(QWidget* parent, const WindowPicture& picture, const QDate& date)
 {
     const QDate day = date.isValid() ? date : QDate::currentDate();
-    PrintDocument(window, QStringLiteral("die Spielergebnisse"),
+    PrintDocument(parent, QStringLiteral("die Spielergebnisse"),
                   QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(day.toString(QStringLiteral("yyyyMMdd"))),
-                  [window](QPagedPaintDevice& device) { return PrintWindowImageTo(device, window); });
+                  [&picture](QPagedPaintDevice& device) { return PrintWindowPictureTo(device, picture); });
 }
 
 void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
@@ -398,7 +348,7 @@ void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
         subject.replace(0, 1, subject.at(0).toUpper());
         reportFailure(parent, *output, subject);
     } else if (!written.Written) {
-        ShowMessageWithBeep(3, written.Message, parent);
+        ShowMessageWithBeep(MessageError, written.Message, parent);
     }
 }
 

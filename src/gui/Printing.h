@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QPixmap>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPrinterInfo;
@@ -21,18 +23,28 @@ RulesPageGeometry MeasureRulesPage(QPagedPaintDevice& device);
 // A printer or PDF writer gets `title` as its job or document title.
 bool PrintRulesTo(QPagedPaintDevice& device, const QString& title, const QStringList& lines);
 
-// The rules dialog's "Drucken": prints its memo under its caption on the default printer
-// (or into a PDF file when there is none); both dialog buttons stay disabled meanwhile.
-void PrintRules(QWidget* dialog);
+// Prints the rules with their title on the default printer (or into a PDF file when there is
+// none).
+void PrintRules(QWidget* parent, const QString& title, const QStringList& lines);
 
-// One page with the window's client area at its on-screen size, taken with the command
-// buttons, the help check box and the variant buttons hidden on a white background; the
-// window is restored as soon as the image is taken, whatever happens afterwards.
-bool PrintWindowImageTo(QPagedPaintDevice& device, QWidget* window);
+// A window's picture for paper, with the resolution it was taken at.
+struct WindowPicture {
+    QPixmap Image;
+    qreal DpiX = 0;
+    qreal DpiY = 0;
+};
 
-// The main window's "&Drucken". `date` names the PDF file offered when no printer is
-// installed; without one, today.
-void PrintResults(QWidget* window, const QDate& date = QDate());
+// The window's client area as on screen, but on white, with the controls in `leaveOff` hidden
+// and no cell of its views marked; the window is as before once the picture is taken.
+WindowPicture TakeWindowPicture(QWidget* window, const std::vector<QWidget*>& leaveOff);
+
+// One page with the picture at the top left in its size on screen (screen inches become
+// printer inches); shrunk to fit a smaller paper.
+bool PrintWindowPictureTo(QPagedPaintDevice& device, const WindowPicture& picture);
+
+// The results printout of a window's picture. `date` names the PDF file offered when no
+// printer is installed; without one, today.
+void PrintResults(QWidget* parent, const WindowPicture& picture, const QDate& date = QDate());
 
 // Prints on the default printer, or, when there is none, offers a PDF file named like
 // `pdfName` in the data folder. `what` names the printout in messages ("die Spielergebnisse").

@@ -1,6 +1,7 @@
 #include "SeasonCharts.h"
 
 #include "CheckedFile.h"
+#include "FileChoice.h"
 #include "MessageBox.h"
 #include "Platform.h"
 
@@ -310,7 +311,7 @@ void TSeasonCharts::ButtonDiagrammPngClick()
     else
         WriteChartFile(path, png, &error);
     if (!error.isEmpty())
-        ShowMessageWithBeep(3, error, this);
+        ShowMessageWithBeep(MessageError, error, this);
 }
 
 QImage SeasonPlayerChartImage(const Season& season, int playerIndex, const QSize& size)

@@ -93,7 +93,7 @@ bool IsFirstInstance(const QString& programTitle)
     const bool running = IsDevEnvironmentRunning() ? heldByRunningProcess(path) : lockHeldByAnother(path);
     if (!running)
         return true;
-    ShowMessageWithBeep(0, QStringLiteral("Das Programm ") + programTitle +
-                               QStringLiteral(" ist bereits gestartet !"));
+    ShowMessageWithBeep(MessageInformation, QStringLiteral("Das Programm ") + programTitle +
+                                                QStringLiteral(" ist bereits gestartet !"));
     return false;
 }

@@ -77,9 +77,9 @@ void SetUpTestModeFromEnvironment()
     qApp->installEventFilter(probe);
     probe->write(QStringLiteral("datadir ") + DataDirectory());
     if (!logPath.isEmpty()) {
-        SetMessageHook([probe](int kind, const QString& text) {
-            probe->write(QStringLiteral("message %1 %2").arg(kind).arg(text));
-            return kind == 1 || kind == 2 ? AnswerYes : AnswerOk;
+        SetMessageHook([probe](MessageKind kind, const QString& text) {
+            probe->write(QStringLiteral("message %1 %2").arg(int(kind)).arg(text));
+            return kind == MessageConfirmation || kind == MessageWarning ? AnswerYes : AnswerOk;
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "CashBox.h"
+#include "Counts.h"
 
 #include <QLocale>
 #include <QTest>
@@ -208,7 +209,7 @@ void TestCashBox::noPlayerWithPins()
 void TestCashBox::pinsAreCappedInTheGameDay()
 {
     GameDay day = dayFrom("1=301 2=65535", RuleVariant::PinDifference);
-    ComputeCashBox(day);
+    CapPins(day);
     QCOMPARE(day.player(1).Pins, 300);
     QCOMPARE(day.player(2).Pins, 300);
 }

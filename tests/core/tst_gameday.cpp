@@ -1,3 +1,4 @@
+#include "Counts.h"
 #include "GameDay.h"
 #include "SheetBuilder.h"
 #include "TextProcedures.h"
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void acceptThrowSheet();
     void cancelledEntryChangesNothing();
     void correctionsNeverGoNegative();
+    void typedCounts_data();
+    void typedCounts();
     void textProcedures_data();
     void textProcedures();
     void monthNames();
@@ -80,7 +83,7 @@ void TestGameDay::acceptThrowSheet()
     GameDay day;
     day.player(5).StrikesOfOthers = 7; // typed by hand; carried forward
 
-    PinEntryOutcome four{1, 131, SheetFromFrames("X X X X -- -- -- -- -- F-")};
+    PinEntryOutcome four{PinEntryResult::Accepted, 131, SheetFromFrames("X X X X -- -- -- -- -- F-")};
     AcceptThrowSheet(day, 3, four);
     QCOMPARE(day.player(3).Pins, 131);
     QCOMPARE(day.player(3).ThrowSheet, four.Sheet);
@@ -91,7 +94,7 @@ void TestGameDay::acceptThrowSheet()
     QCOMPARE(day.player(16).StrikesOfOthers, 4);
 
     // Entering the player again with two strikes lowers every other player's count by 2.
-    PinEntryOutcome two{1, 60, SheetFromFrames("X X -- -- -- -- -- -- -- --")};
+    PinEntryOutcome two{PinEntryResult::Accepted, 60, SheetFromFrames("X X -- -- -- -- -- -- -- --")};
     AcceptThrowSheet(day, 3, two);
     QCOMPARE(day.player(3).Pins, 60);
     QCOMPARE(day.player(3).Fouls, 0);
@@ -103,9 +106,11 @@ void TestGameDay::acceptThrowSheet()
 void TestGameDay::cancelledEntryChangesNothing()
 {
     GameDay day;
-    AcceptThrowSheet(day, 2, PinEntryOutcome{1, 30, SheetFromFrames("X F- -- -- -- -- -- -- -- --")});
+    AcceptThrowSheet(
+        day, 2,
+        PinEntryOutcome{PinEntryResult::Accepted, 30, SheetFromFrames("X F- -- -- -- -- -- -- -- --")});
     const GameDay before = day;
-    PinEntryOutcome closed{2, 0, SheetFromFrames("X X X X X X X X X XXX")};
+    PinEntryOutcome closed{PinEntryResult::Closed, 0, SheetFromFrames("X X X X X X X X X XXX")};
     AcceptThrowSheet(day, 2, closed);
     for (int n = 1; n <= PlayerCount; ++n) {
         QCOMPARE(day.player(n).Pins, before.player(n).Pins);
@@ -118,13 +123,45 @@ void TestGameDay::cancelledEntryChangesNothing()
 void TestGameDay::correctionsNeverGoNegative()
 {
     GameDay day;
-    AcceptThrowSheet(day, 1, PinEntryOutcome{1, 60, SheetFromFrames("X X F- -- -- -- -- -- -- --")});
+    AcceptThrowSheet(
+        day, 1,
+        PinEntryOutcome{PinEntryResult::Accepted, 60, SheetFromFrames("X X F- -- -- -- -- -- -- --")});
     day.player(2).StrikesOfOthers = 0; // lowered by hand below what the sheet gave
     day.player(1).Fouls = 0;
-    AcceptThrowSheet(day, 1, PinEntryOutcome{1, 0, SheetFromFrames("-- -- -- -- -- -- -- -- -- --")});
+    AcceptThrowSheet(
+        day, 1,
+        PinEntryOutcome{PinEntryResult::Accepted, 0, SheetFromFrames("-- -- -- -- -- -- -- -- -- --")});
     QCOMPARE(day.player(2).StrikesOfOthers, 0);
     QCOMPARE(day.player(1).Fouls, 0);
     QCOMPARE(day.player(3).StrikesOfOthers, 0);
+}
+
+void TestGameDay::typedCounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("number") << "200" << 200 << "";
+    QTest::newRow("largest count") << "65535" << 65535 << "";
+    QTest::newRow("empty counts 0") << "" << 0 << "";
+    QTest::newRow("blanks only count 0") << "   " << 0 << "";
+    QTest::newRow("blanks between digits") << " 1 2 " << 12 << "";
+    QTest::newRow("letters") << "abc" << -1 << "'abc' ist kein gültiger Integerwert";
+    QTest::newRow("negative") << "-5" << -1 << "'-5' ist kein gültiger Integerwert";
+    QTest::newRow("decimal") << "1,5" << -1 << "'1,5' ist kein gültiger Integerwert";
+    QTest::newRow("above 65535") << "70000" << -1 << "'70000' ist kein gültiger Integerwert";
+    QTest::newRow("refusal names the text as typed")
+        << " 7 x" << -1 << "' 7 x' ist kein gültiger Integerwert";
+}
+
+void TestGameDay::typedCounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, refusal);
+    const CountParse parsed = ParseCount(typed);
+    QCOMPARE(parsed.Value.value_or(-1), value);
+    QCOMPARE(parsed.Refusal, refusal);
 }
 
 void TestGameDay::textProcedures_data()

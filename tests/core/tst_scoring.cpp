@@ -1,5 +1,6 @@
 #include "Scoring.h"
 #include "SheetBuilder.h"
+#include "ThrowRules.h"
 
 #include <QTest>
 

@@ -12,6 +12,7 @@
 #include "GameDayFile.h"
 #include "Scoring.h"
 #include "Season.h"
+#include "ThrowRules.h"
 
 #include <QRegularExpression>
 
@@ -118,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplyVariantDefaults(day, day.Variant);
     ApplyGameDayFileContent(day, *content);
 
-    GameDay shown = day;
-    const CashBoxResult cash = ComputeCashBox(shown);
+    const CashBoxResult cash = ComputeCashBox(day);
     for (Cents due : cash.AmountDue)
         check(due >= 0);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileChoice.h"
 #include "MessageBox.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -65,10 +67,22 @@ inline QTableWidget* gridOf(QWidget* w, const char* name)
     return w->findChild<QTableWidget*>(QLatin1String(name));
 }
 
+// A grid over a model, such as the main window's.
+inline QTableView* viewOf(QWidget* w, const char* name)
+{
+    return w->findChild<QTableView*>(QLatin1String(name));
+}
+
 inline QString cellText(QWidget* w, const char* gridName, int row, int column)
 {
-    QTableWidgetItem* item = gridOf(w, gridName)->item(row, column);
-    return item ? item->text() : QString();
+    const QAbstractItemModel* model = viewOf(w, gridName)->model();
+    return model->index(row, column).data().toString();
+}
+
+// Makes the cell current as a click or an arrow key does.
+inline void setCurrentCell(QAbstractItemView* view, int row, int column)
+{
+    view->setCurrentIndex(view->model()->index(row, column));
 }
 
 // Every message goes into `messages` instead of a box and is answered with OK.

@@ -41,7 +41,9 @@ public:
         QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
                     folder + QStringLiteral("Bowling_20040114.BWL"));
         SetDataDirectoryForTesting(folder);
-        AcceptThrowSheet(day, 1, PinEntryOutcome{1, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+        AcceptThrowSheet(
+            day, 1,
+            PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
     }
     ~ProgramFixture() { SetDataDirectoryForTesting({}); }
     ProgramFixture(const ProgramFixture&) = delete;
@@ -69,7 +71,7 @@ inline std::vector<ProgramWindow> programWindows()
         {QStringLiteral("names dialog"),
          [](ProgramFixture& f) -> W { return std::make_unique<TFormSpielerDialog>(f.day); }},
         {QStringLiteral("value dialog"),
-         [](ProgramFixture& f) -> W { return std::make_unique<TFormWerteDialog>(f.day, 1); }},
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormWerteDialog>(f.day, RateKind::Pins); }},
         {QStringLiteral("pin entry"),
          [](ProgramFixture& f) -> W { return std::make_unique<TFormPinEingabe>(f.day, 2); }},
         {QStringLiteral("save dialog"),

@@ -217,7 +217,7 @@ private Q_SLOTS:
                           nullptr, &day.Tariffs.ViolationFee};
         *rates[kind] = start;
 
-        TFormWerteDialog dialog(day, kind);
+        TFormWerteDialog dialog(day, RateKind(kind));
         dialog.show();
         auto* up = dialog.findChild<QToolButton*>(QStringLiteral("SpinButtonWerteUp"));
         auto* down = dialog.findChild<QToolButton*>(QStringLiteral("SpinButtonWerteDown"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
     void valueDialogCaptionAndKeys()
     {
         GameDay day;
-        TFormWerteDialog dialog(day, 2);
+        TFormWerteDialog dialog(day, RateKind::Strikes);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Wertänderung:  STRIKES"));
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditWert"));
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         GameDay day;
         const TariffSet before = day.Tariffs;
-        TFormWerteDialog dialog(day, kind);
+        TFormWerteDialog dialog(day, RateKind(kind));
         dialog.show();
         QTEST(dialog.findChild<QLineEdit*>(QStringLiteral("EditWert"))->text(), "shown");
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
@@ -289,7 +289,7 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonAbbruchWert")),
                                   Qt::LeftButton);
         });
-        QCOMPARE(ShowValueChangeDialog(day, 1), Cents(0));
+        QCOMPARE(ShowValueChangeDialog(day, RateKind::Pins), Cents(0));
         QCOMPARE(day.Tariffs.PinRate, Cents(2));
     }
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOKWert")),
                               Qt::LeftButton);
         });
-        QCOMPARE(ShowValueChangeDialog(day, 3), Cents(8));
+        QCOMPARE(ShowValueChangeDialog(day, RateKind::Fouls), Cents(8));
         QCOMPARE(day.Tariffs.FoulRate, Cents(8));
     }
 };

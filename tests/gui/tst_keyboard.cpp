@@ -18,21 +18,21 @@
 namespace
 {
 
-QPoint cellCenter(QTableWidget* g, int row, int column)
+QPoint cellCenter(QTableView* g, int row, int column)
 {
     return g->visualRect(g->model()->index(row, column)).center();
 }
 
 // Mouse input through the window, as the window system delivers it: a press and a release,
 // and for a double click the double-click event in place of the second press.
-void clickCell(QTableWidget* g, int row, int column)
+void clickCell(QTableView* g, int row, int column)
 {
     QWindow* window = g->window()->windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, {},
                       g->viewport()->mapTo(g->window(), cellCenter(g, row, column)));
 }
 
-void doubleClickCell(QTableWidget* g, int row, int column)
+void doubleClickCell(QTableView* g, int row, int column)
 {
     QWindow* window = g->window()->windowHandle();
     QTest::mouseDClick(window, Qt::LeftButton, {},
@@ -103,12 +103,12 @@ QString focusStop()
     while (focus->parentWidget() && !focus->isWindow() &&
            (focus->objectName().isEmpty() || focus->objectName().startsWith(QLatin1String("qt_"))))
         focus = focus->parentWidget();
-    if (auto* grid = qobject_cast<QTableWidget*>(focus))
+    if (auto* grid = qobject_cast<QTableView*>(focus))
         if (grid->tabKeyNavigation() || grid->objectName().startsWith(QLatin1String("StringGrid")))
             return QStringLiteral("%1 %2,%3")
                 .arg(grid->objectName())
-                .arg(grid->currentRow())
-                .arg(grid->currentColumn());
+                .arg(grid->currentIndex().row())
+                .arg(grid->currentIndex().column());
     return focus->objectName();
 }
 
@@ -185,10 +185,10 @@ private Q_SLOTS:
         day.player(1).Pins = 180;
         day.player(1).Fouls = 12;
         window.ShowGameDay();
-        QTableWidget* g = gridOf(&window, "StringGridErgebnis");
+        QTableView* g = viewOf(&window, "StringGridErgebnis");
 
         clickCell(g, 10, column);
-        QCOMPARE(g->currentRow(), 10);
+        QCOMPARE(g->currentIndex().row(), 10);
         if (doubleClick)
             doubleClickCell(g, 10, column);
         else
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(day.player(1).Pins, 180);
         QCOMPARE(day.player(1).Fouls, 12);
         QCOMPARE(column == 1 ? day.player(10).Pins : day.player(10).Fouls, 12);
-        QCOMPARE(g->currentRow(), 10);
+        QCOMPARE(g->currentIndex().row(), 10);
         // Nothing is still waiting to open an editor somewhere else.
         QTest::qWait(2 * QApplication::doubleClickInterval());
         QCOMPARE(cellText(&window, "StringGridErgebnis", 1, 1), QStringLiteral("180"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
             onNextDialog([&clashes, kind](QWidget* box) {
                 clashes << sharedAccelerators(QStringLiteral("message box %1").arg(kind), box);
             });
-            ShowMessageWithBeep(kind, QStringLiteral("Text"));
+            ShowMessageWithBeep(MessageKind(kind), QStringLiteral("Text"));
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
     }
@@ -308,7 +308,7 @@ private Q_SLOTS:
         TFormBowling window(day);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTableWidget* g = gridOf(&window, "StringGridErgebnis");
+        QTableView* g = viewOf(&window, "StringGridErgebnis");
         QTRY_VERIFY(g->hasFocus());
         QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 1,0"));
 
@@ -430,21 +430,22 @@ private Q_SLOTS:
         TFormBowling window(day);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTableWidget* g = gridOf(&window, "StringGridErgebnis");
+        QTableView* g = viewOf(&window, "StringGridErgebnis");
         g->setFocus();
-        g->setCurrentCell(4, 0);
+        setCurrentCell(g, 4, 0);
         auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4"));
         QTest::keyClick(g, Qt::Key_Space);
         QVERIFY(!box->isChecked());
         QCOMPARE(day.player(4).Participation, 0);
         QCOMPARE(box->toolTip(), QStringLiteral("Spieler fehlt unentschuldigt"));
-        QCOMPARE(g->currentRow(), 4);
+        QCOMPARE(g->currentIndex().row(), 4);
         QTest::keyClick(g, Qt::Key_Space);
         QVERIFY(box->isChecked());
         QCOMPARE(day.player(4).Participation, 1);
         QCOMPARE(box->toolTip(), QStringLiteral("Spieler fehlt entschuldigt"));
         // The row's hint names the key.
-        QVERIFY(g->item(4, 1)->toolTip().contains(QStringLiteral("Leertaste")));
+        QVERIFY(
+            g->model()->index(4, 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Leertaste")));
         QVERIFY(m_messages.isEmpty());
         window.close();
     }

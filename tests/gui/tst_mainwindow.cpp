@@ -33,15 +33,14 @@ struct Message {
 
 const QString Zero = QStringLiteral("   0,00 EUR");
 
-QTableWidget* grid(QWidget* w, const char* name)
+QTableView* grid(QWidget* w, const char* name)
 {
-    return w->findChild<QTableWidget*>(QLatin1String(name));
+    return w->findChild<QTableView*>(QLatin1String(name));
 }
 
 QString text(QWidget* w, const char* gridName, int row, int column)
 {
-    QTableWidgetItem* item = grid(w, gridName)->item(row, column);
-    return item ? item->text() : QString();
+    return grid(w, gridName)->model()->index(row, column).data().toString();
 }
 
 QString panel(QWidget* w, const char* name)
@@ -54,24 +53,25 @@ QCheckBox* box(QWidget* w, int player)
     return w->findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl%1").arg(player));
 }
 
-QPoint cellCenter(QTableWidget* g, int row, int column)
+QPoint cellCenter(QTableView* g, int row, int column)
 {
     return g->visualRect(g->model()->index(row, column)).center();
 }
 
 void rightClick(QWidget* w, int row, int column)
 {
-    QTableWidget* g = grid(w, "StringGridErgebnis");
+    QTableView* g = grid(w, "StringGridErgebnis");
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCenter(g, row, column));
 }
 
 // Types into a count cell the way an operator does: keys on the current cell, then Enter.
 void typeCount(QWidget* w, int row, int column, const QString& keys)
 {
-    QTableWidget* g = grid(w, "StringGridErgebnis");
+    QTableView* g = grid(w, "StringGridErgebnis");
     g->setFocus();
-    g->setCurrentCell(row, column);
-    g->editItem(g->item(row, column));
+    const QModelIndex cell = g->model()->index(row, column);
+    g->setCurrentIndex(cell);
+    g->edit(cell);
     QPointer<QLineEdit> editor = g->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
     editor->selectAll();
@@ -207,7 +207,7 @@ private Q_SLOTS:
         showWindow(window);
 
         onNextDialog([](QWidget* dialog) {
-            QTableWidget* names = grid(dialog, "StringGrid1");
+            QTableWidget* names = gridOf(dialog, "StringGrid1");
             names->item(2, 1)->setText(QStringLiteral("Bernd"));
             QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, cellCenter(names, 2, 2));
             clickChild(dialog, "ButtonOKWert");
@@ -310,7 +310,7 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         showWindow(window);
-        QTableWidget* g = grid(&window, "StringGridErgebnis");
+        QTableView* g = grid(&window, "StringGridErgebnis");
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 2, 0));
         rightClick(&window, 2, 1);
         QVERIFY(!QApplication::activeModalWidget());
@@ -362,9 +362,9 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         showWindow(window);
-        QTableWidget* g = grid(&window, "StringGridErgebnis");
+        QTableView* g = grid(&window, "StringGridErgebnis");
         g->setFocus();
-        g->setCurrentCell(6, 0);
+        setCurrentCell(g, 6, 0);
         QString caption;
         onNextDialog([&caption](QWidget* dialog) {
             caption = dialog->windowTitle();
@@ -504,7 +504,7 @@ private Q_SLOTS:
         const int before = window.recomputeCount();
 
         onNextDialog([](QWidget* dialog) {
-            grid(dialog, "StringGrid2")->item(8, 1)->setText(QStringLiteral("<i>Eva</i> & Co"));
+            gridOf(dialog, "StringGrid2")->item(8, 1)->setText(QStringLiteral("<i>Eva</i> & Co"));
             clickChild(dialog, "ButtonOKWert");
         });
         clickChild(&window, "ButtonNamen");
@@ -538,7 +538,7 @@ private Q_SLOTS:
         showWindow(window);
         day.player(4).PaymentClass = PaymentClassHalf;
         window.ShowGameDay();
-        QTableWidget* g = grid(&window, "StringGridErgebnis");
+        QTableView* g = grid(&window, "StringGridErgebnis");
         auto* hint = window.findChild<QLabel*>(QStringLiteral("PanelHintPreisklasse"));
 
         const QPoint onName = cellCenter(g, 4, 0);

@@ -320,11 +320,13 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     TFormBowling window(day);
     show(window);
     day.player(3).Name = QStringLiteral("Meier");
-    AcceptThrowSheet(day, 3, PinEntryOutcome{1, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    AcceptThrowSheet(
+        day, 3,
+        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
     window.ShowGameDay();
-    QTableWidget* grid = gridOf(&window, "StringGridErgebnis");
+    QTableView* grid = viewOf(&window, "StringGridErgebnis");
     grid->setFocus();
-    grid->setCurrentCell(3, 0);
+    setCurrentCell(grid, 3, 0);
 
     QStringList items;
     QString viewTitle, lastTotal;
@@ -352,7 +354,7 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
 
     // The first item opens the pin entry, as Enter on the name does.
     QString caption;
-    grid->setCurrentCell(4, 0);
+    setCurrentCell(grid, 4, 0);
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);

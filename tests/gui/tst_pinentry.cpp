@@ -1,4 +1,5 @@
 #include "FormBowlingPinEingabe.h"
+#include "GameDay.h"
 #include "MessageBox.h"
 
 #include <QApplication>
@@ -326,7 +327,7 @@ private Q_SLOTS:
                 QCOMPARE(text(dialog, field(3, 2)), QStringLiteral("-"));
             },
             true);
-        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(outcome.Pins, 180);
         //                                       1  2  3  4  5  6  7  8  9  10
         QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("X..7/.9-.X..X..8-.F9.X..7/.XX9")));
@@ -340,7 +341,7 @@ private Q_SLOTS:
                 QCOMPARE(counts(dialog), QStringLiteral("300|12 Strikes|0 Spares|0 Fouls"));
             },
             true);
-        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(outcome.Pins, 300);
         QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("X..X..X..X..X..X..X..X..X..XXX")));
     }
@@ -348,7 +349,7 @@ private Q_SLOTS:
     void enterOnUebernehmenAccepts()
     {
         const PinEntryOutcome outcome = runDialog([](QDialog*) { typeKeys(ExampleGame + "\n"); });
-        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(outcome.Pins, 180);
     }
 
@@ -356,7 +357,7 @@ private Q_SLOTS:
     {
         // Twenty fields left empty: every throw stored as "0", not as the fill byte.
         const PinEntryOutcome outcome = runDialog([](QDialog*) { typeKeys(frames("\t", 20)); }, true);
-        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(outcome.Pins, 0);
         QCOMPARE(bytes(outcome.Sheet), filledSheet(QByteArray("00.00.00.00.00.00.00.00.00.00.")));
     }
@@ -373,7 +374,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, keys);
         const PinEntryOutcome outcome = runDialog([&](QDialog*) { typeKeys(keys); }, false);
-        QCOMPARE(outcome.ResultCode, 2);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Closed);
         QCOMPARE(outcome.Pins, 0);
     }
 
@@ -465,7 +466,7 @@ private Q_SLOTS:
                 QCOMPARE(counts(dialog), scores);
             },
             true);
-        QCOMPARE(outcome.ResultCode, 1);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(bytes(outcome.Sheet), filledSheet(sheet));
     }
 

@@ -59,11 +59,13 @@ QStringList shownTexts(QWidget* window)
         texts << edit->text();
     for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
         texts << memo->toPlainText();
-    for (QTableWidget* grid : window->findChildren<QTableWidget*>())
-        for (int r = 0; r < grid->rowCount(); ++r)
-            for (int c = 0; c < grid->columnCount(); ++c)
-                if (grid->item(r, c))
-                    texts << grid->item(r, c)->text();
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = grid->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (const QVariant text = model->index(r, c).data(); text.isValid())
+                    texts << text.toString();
+    }
     return texts;
 }
 
@@ -154,13 +156,16 @@ QStringList layoutFaults(QWidget* window)
         } else if (auto* list = qobject_cast<QListWidget*>(c)) {
             if (list->sizeHintForColumn(0) > list->viewport()->width())
                 faults << describe(c) + QStringLiteral(" cuts its items");
-        } else if (auto* grid = qobject_cast<QTableWidget*>(c)) {
-            for (int row = 0; row < grid->rowCount(); ++row)
-                for (int column = 0; column < grid->columnCount(); ++column)
-                    if (const QTableWidgetItem* item = grid->item(row, column))
-                        if (fm.horizontalAdvance(item->text()) + 6 > grid->columnWidth(column) ||
+        } else if (auto* grid = qobject_cast<QTableView*>(c)) {
+            const QAbstractItemModel* model = grid->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (const QVariant data = model->index(row, column).data(); data.isValid()) {
+                        const QString text = data.toString();
+                        if (fm.horizontalAdvance(text) + 6 > grid->columnWidth(column) ||
                             fm.height() + 2 > grid->rowHeight(row))
-                            faults << describe(c) + QStringLiteral(" cuts '%1'").arg(item->text());
+                            faults << describe(c) + QStringLiteral(" cuts '%1'").arg(text);
+                    }
         }
         if (!qobject_cast<QFrame*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QAbstractScrollArea*>(c))
             controls << c;
@@ -283,7 +288,8 @@ private Q_SLOTS:
         for (int kind = 0; kind <= 4; ++kind) {
             QPoint off(999, 999);
             onNextDialog([&off](QWidget* box) { off = offCentre(box); });
-            ShowMessageWithBeep(kind, QStringLiteral("Eine längere Meldung,\rdie zwei Zeilen hat."));
+            ShowMessageWithBeep(MessageKind(kind),
+                                QStringLiteral("Eine längere Meldung,\rdie zwei Zeilen hat."));
             QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
                      qPrintable(QStringLiteral("kind %1: %2, %3").arg(kind).arg(off.x()).arg(off.y())));
         }

@@ -1,4 +1,5 @@
 #include "../core/FileSizeLimit.h"
+#include "FileChoice.h"
 #include "FormBowlingRegeln.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
@@ -18,16 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace
 {
-
-const QStringList CommandButtons{"ButtonNamen", "ButtonLaden",  "ButtonSpeichern", "ButtonDruck",
-                                 "ButtonEnde",  "ButtonRegeln", "ButtonInfo"};
 
 QStringList pageLines(QPdfDocument& pdf, int page)
 {
@@ -73,55 +71,39 @@ QStringList numberedLines(int count)
     return lines;
 }
 
-// A stand-in for the main window: the controls the results printout deals with, by name.
-class FakeMainWindow : public QWidget
+// The main window as the cashier has it, in a colour of its own so that white on paper tells.
+class MainWindowForPrinting
 {
 public:
-    FakeMainWindow()
+    MainWindowForPrinting() : window(day)
     {
-        resize(320, 220);
-        QPalette yellow = palette();
-        yellow.setColor(QPalette::Window, QColor(255, 255, 0));
-        setPalette(yellow);
-        setAutoFillBackground(true);
+        QPalette yellow = window.palette();
+        yellow.setColor(QPalette::Window, Colour);
+        window.setPalette(yellow);
+    }
 
-        grid = new QLabel(this);
-        grid->setObjectName("StringGridErgebnis");
-        grid->setFocusPolicy(Qt::StrongFocus);
-        grid->setAutoFillBackground(true);
-        QPalette green = grid->palette();
-        green.setColor(QPalette::Window, QColor(0, 160, 0));
-        grid->setPalette(green);
-        grid->setGeometry(10, 10, 100, 100);
-
-        int top = 10;
-        for (const QString& name : CommandButtons) {
-            auto* button = new QPushButton(name, this);
-            button->setObjectName(name);
-            button->setStyleSheet("background-color: rgb(255, 0, 0); border: none;");
-            button->setGeometry(220, top, 88, 22);
-            top += 26;
-        }
-        auto* help = new QCheckBox("Hilfe anzeigen", this);
-        help->setObjectName("CheckBoxHilfeZeigen");
-        help->setGeometry(120, 190, 88, 17);
-        for (const char* name : {"RadioButtonDrosk", "RadioButtonRalvo"}) {
-            auto* radio = new QRadioButton(QString::fromLatin1(name), this);
-            radio->setObjectName(QString::fromLatin1(name));
-            radio->hide();
-        }
+    // What the results printout leaves off: every command button and the help box.
+    QList<QWidget*> leftOff() const
+    {
+        QList<QWidget*> controls;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            controls << button;
+        controls << window.findChild<QWidget*>("CheckBoxHilfeZeigen");
+        return controls;
     }
 
     void checkRestored() const
     {
-        for (const QString& name : CommandButtons + QStringList{"CheckBoxHilfeZeigen"})
-            QVERIFY2(!findChild<QWidget*>(name)->isHidden(), qPrintable(name));
-        QVERIFY(findChild<QWidget*>("RadioButtonDrosk")->isHidden());
-        QVERIFY(findChild<QWidget*>("RadioButtonRalvo")->isHidden());
-        QCOMPARE(palette().color(QPalette::Window), QColor(255, 255, 0));
+        for (QWidget* control : leftOff())
+            QVERIFY2(!control->isHidden(), qPrintable(control->objectName()));
+        QVERIFY(window.findChild<QWidget*>("RadioButtonDrosk")->isHidden());
+        QVERIFY(window.findChild<QWidget*>("RadioButtonRalvo")->isHidden());
+        QCOMPARE(window.palette().color(QPalette::Window), Colour);
     }
 
-    QLabel* grid = nullptr;
+    static inline const QColor Colour{255, 255, 0};
+    GameDay day;
+    TFormBowling window;
 };
 
 } // namespace
@@ -436,19 +418,22 @@ void TestPrinting::printButtonFailures()
 
 void TestPrinting::resultsPrintoutShowsWindowWithoutButtons()
 {
-    FakeMainWindow window;
+    MainWindowForPrinting main;
+    TFormBowling& window = main.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* grid = window.findChild<QTableView*>("StringGridErgebnis");
+    window.findChild<QWidget*>("ButtonNamen")->setFocus();
 
     const QString path = m_dir.filePath("results.pdf");
     {
         QPrinter printer(QPrinter::HighResolution);
         preparePdfPrinter(printer, path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        QVERIFY(PrintWindowImageTo(printer, &window));
+        QVERIFY(PrintWindowPictureTo(printer, window.resultsPicture()));
     }
-    window.checkRestored();
-    QVERIFY(window.grid->hasFocus());
+    main.checkRestored();
+    QVERIFY(grid->hasFocus());
 
     QPdfDocument pdf;
     QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
@@ -461,12 +446,26 @@ void TestPrinting::resultsPrintoutShowsWindowWithoutButtons()
         return qAbs(got.red() - expected.red()) < 40 && qAbs(got.green() - expected.green()) < 40 &&
                qAbs(got.blue() - expected.blue()) < 40;
     };
-    QVERIFY2(near({60, 60}, QColor(0, 160, 0)), "the grid is printed");
-    QVERIFY2(near({160, 60}, Qt::white), "the background is white");
-    for (const QString& name : CommandButtons) {
-        const QPoint centre = window.findChild<QWidget*>(name)->geometry().center();
-        QVERIFY2(near(centre, Qt::white), qPrintable(name + " is printed"));
-    }
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    // The grid is printed: player 1's name leaves dark pixels in his cell.
+    const QRect name = grid->visualRect(grid->model()->index(1, 0))
+                           .translated(grid->viewport()->mapTo(&window, QPoint(0, 0)));
+    bool dark = false;
+    for (int y = name.top(); y <= name.bottom() && !dark; ++y)
+        for (int x = name.left(); x <= name.right() && !dark; ++x)
+            dark = page.pixelColor(x, y).lightness() < 100;
+    QVERIFY2(dark, "the grid is printed");
+    // A point of the window's own background is white on paper.
+    QPoint free(-1, -1);
+    for (int y = 2; y < window.height() - 2 && free.x() < 0; y += 3)
+        for (int x = 2; x < window.width() - 2 && free.x() < 0; x += 3)
+            if (!window.childAt(x, y))
+                free = {x, y};
+    QVERIFY(free.x() >= 0);
+    QVERIFY2(near(free, Qt::white), "the background is white");
+    for (QWidget* control : main.leftOff())
+        QVERIFY2(near(inWindow(control).center(), Qt::white),
+                 qPrintable(control->objectName() + " is printed"));
     // Printer inches are screen inches: the image ends where the window ends.
     auto blank = [&](QPoint at) { return page.pixelColor(at).alpha() == 0 || near(at, Qt::white); };
     QCOMPARE(page.pixelColor(window.width() - 3, 60).alpha(), 255);
@@ -483,17 +482,18 @@ void TestPrinting::resultsPrintoutMarksNoCell()
     TFormBowling window(day);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto* grid = window.findChild<QTableWidget*>("StringGridErgebnis");
+    auto* grid = window.findChild<QTableView*>("StringGridErgebnis");
     grid->setFocus();
-    grid->setCurrentCell(3, 1);
-    QVERIFY(grid->item(3, 1)->isSelected());
+    const QModelIndex cell = grid->model()->index(3, 1);
+    grid->setCurrentIndex(cell);
+    QVERIFY(grid->selectionModel()->isSelected(cell));
 
     const QString path = m_dir.filePath("marks.pdf");
     {
         QPrinter printer(QPrinter::HighResolution);
         preparePdfPrinter(printer, path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        QVERIFY(PrintWindowImageTo(printer, &window));
+        QVERIFY(PrintWindowPictureTo(printer, window.resultsPicture()));
     }
     QPdfDocument pdf;
     QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
@@ -515,15 +515,16 @@ void TestPrinting::resultsPrintoutMarksNoCell()
     QVERIFY(blankOnPaper(4, 1));
     QVERIFY(blankOnPaper(3, 1));
     // The window is as it was.
-    QCOMPARE(grid->currentRow(), 3);
-    QCOMPARE(grid->currentColumn(), 1);
-    QVERIFY(grid->item(3, 1)->isSelected());
+    QCOMPARE(grid->currentIndex(), cell);
+    QVERIFY(grid->selectionModel()->isSelected(cell));
     window.close();
 }
 
 void TestPrinting::resultsPdfWithoutPrinter()
 {
-    FakeMainWindow window;
+    MainWindowForPrinting main;
+    TFormBowling& window = main.window;
+    main.day.GameDayDate = "05.03.2003";
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString written;
@@ -533,7 +534,7 @@ void TestPrinting::resultsPdfWithoutPrinter()
         return suggested;
     });
 
-    PrintResults(&window, QDate(2003, 3, 5));
+    QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().first, 1);
@@ -542,22 +543,23 @@ void TestPrinting::resultsPdfWithoutPrinter()
     QPdfDocument pdf;
     QCOMPARE(pdf.load(written), QPdfDocument::Error::None);
     QCOMPARE(pdf.pageCount(), 1);
-    window.checkRestored();
+    main.checkRestored();
     window.close();
 }
 
 void TestPrinting::resultsFailureRestoresWindow()
 {
-    FakeMainWindow window;
+    MainWindowForPrinting main;
+    TFormBowling& window = main.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SetFileChoiceHook([&](const QString&, const QString&) { return m_dir.filePath("fehlt/ergebnisse.pdf"); });
 
-    PrintResults(&window, QDate(2003, 3, 5));
+    QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 2);
     QCOMPARE(m_messages.last().first, 3);
-    window.checkRestored();
+    main.checkRestored();
     window.close();
 }
 
@@ -589,13 +591,14 @@ void TestPrinting::failedPdfKeepsTheEarlierFile()
         QTest::mouseClick(dialog.findChild<QPushButton*>("ButtonDruckRegeln"), Qt::LeftButton);
         dialog.close();
     } else {
-        FakeMainWindow window;
+        MainWindowForPrinting main;
+        TFormBowling& window = main.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         FileSizeLimit limit{1000};
         QVERIFY(limit.isSet());
-        PrintResults(&window, QDate(2003, 3, 5));
-        window.checkRestored();
+        QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
+        main.checkRestored();
         window.close();
     }
 

@@ -31,7 +31,9 @@ void TestStoredGame::showsFramesWithRunningTotals()
 {
     GameDay day;
     day.player(3).Name = QStringLiteral("<b>Meier</b>");
-    AcceptThrowSheet(day, 3, PinEntryOutcome{1, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    AcceptThrowSheet(
+        day, 3,
+        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
 
     QStringList marks, totals;
     QString summary, title;
