@@ -74,24 +74,23 @@ void TestX11Windows::initTestCase()
 
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    // A display number nobody uses, and the server's own answer that it is up.
-    for (int number = 140; number < 180 && m_display.isEmpty(); ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            break;
-        if (QTest::qWaitFor(
-                [&] {
-                    return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-                           m_server.state() != QProcess::Running;
-                },
-                10000) &&
-            m_server.state() == QProcess::Running)
+    // The server picks a free display itself and names it once it accepts clients: lock files
+    // left behind by a server that was killed elsewhere do not use up the numbers.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (m_server.waitForStarted(5000)) {
+        QByteArray answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += m_server.readAllStandardOutput();
+                return answer.contains('\n') || m_server.state() != QProcess::Running;
+            },
+            20000);
+        bool ok = false;
+        const int number = answer.trimmed().toInt(&ok);
+        if (ok && m_server.state() == QProcess::Running)
             m_display = QStringLiteral(":%1").arg(number);
     }
     if (m_display.isEmpty())
@@ -124,11 +123,17 @@ void TestX11Windows::initTestCase()
 
 void TestX11Windows::cleanupTestCase()
 {
+    // The server is asked to end, so that it removes its lock file and socket.
     for (QProcess* p : {&m_program, &m_server}) {
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(10000);
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        if (p == &m_server) {
+            p->terminate();
+            if (p->waitForFinished(10000))
+                continue;
         }
+        p->kill();
+        p->waitForFinished(10000);
     }
 }
 
@@ -199,10 +204,11 @@ void TestX11Windows::titlesAndPlacesOfEveryWindow()
 {
     const QString main = waitForWindow(QStringLiteral("^Kegloria  Version: "));
     // Say why, when the program never came up.
-    QVERIFY2(!main.isEmpty(), qPrintable(QStringLiteral("main window did not open; program %1, exit code %2: %3")
-                                             .arg(m_program.state() == QProcess::Running ? "running" : "ended")
-                                             .arg(m_program.exitCode())
-                                             .arg(QString::fromLocal8Bit(m_program.readAll().right(2000)))));
+    QVERIFY2(!main.isEmpty(),
+             qPrintable(QStringLiteral("main window did not open; program %1, exit code %2: %3")
+                            .arg(m_program.state() == QProcess::Running ? "running" : "ended")
+                            .arg(m_program.exitCode())
+                            .arg(QString::fromLocal8Bit(m_program.readAll().right(2000)))));
     const QString version = QStringLiteral(KEGLORIA_VERSION);
     checkWindow(main, QStringLiteral("Kegloria  Version: ") + version);
     if (QTest::currentTestFailed())
