@@ -4,6 +4,7 @@
 #include "LedgerDatabase.h"
 #include "Platform.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 QString LedgerWriteRefusal()
@@ -39,5 +40,9 @@ void FillTable(QTableWidget* table, const std::vector<QStringList>& rows, const 
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
+    // The last column keeps filling the rest of the width.
+    const bool stretch = table->horizontalHeader()->stretchLastSection();
+    const int fitted = stretch ? table->columnCount() - 1 : table->columnCount();
+    for (int c = 0; c < fitted; ++c)
+        table->resizeColumnToContents(c);
 }
