@@ -8,8 +8,22 @@
 namespace
 {
 
+QStringList& foldersForTesting()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QHash<QString, QLibrary*>& loadedModules()
+{
+    static QHash<QString, QLibrary*> loaded;
+    return loaded;
+}
+
 QStringList moduleFolders()
 {
+    if (!foldersForTesting().isEmpty())
+        return foldersForTesting();
     const QString programFolder = QCoreApplication::applicationDirPath();
     // Then Qt's library paths, where tests add their build folder.
     return QStringList{programFolder,
@@ -19,7 +33,7 @@ QStringList moduleFolders()
 
 QLibrary* loadModule(const QString& module, QString* error)
 {
-    static QHash<QString, QLibrary*> loaded;
+    QHash<QString, QLibrary*>& loaded = loadedModules();
     if (QLibrary* library = loaded.value(module))
         return library;
     QString reason = QStringLiteral("Die Datei fehlt.");
@@ -53,4 +67,11 @@ QFunctionPointer ResolveModuleFunction(const QString& module, const char* name, 
         *error = QStringLiteral("Der Programmteil „%1“ ist unvollständig.\r%2")
                      .arg(module, library->errorString());
     return function;
+}
+
+void SetModuleFoldersForTesting(const QStringList& folders)
+{
+    foldersForTesting() = folders;
+    // Forgotten, not unloaded: code of a module may still be in use.
+    loadedModules().clear();
 }

@@ -140,6 +140,7 @@ void TestDebPackage::packageHoldsTheProgramAndItsFiles()
     QCOMPARE(files, QStringList({
                         "./usr/bin/kegloria",
                         "./usr/lib/kegloria/kegloria-intro.so",
+                        "./usr/lib/kegloria/kegloria-print.so",
                         "./usr/share/applications/kegloria.desktop",
                         "./usr/share/doc/kegloria/changelog.gz",
                         "./usr/share/doc/kegloria/copyright",
