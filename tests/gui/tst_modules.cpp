@@ -4,9 +4,12 @@
 #include "PrinterAccess.h"
 #include "Printing.h"
 #include "ProgramModules.h"
+#include "SeasonChartDrawing.h"
+#include "SeasonCharts.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void unloadableModuleIsNamedWithItsReason();
     void printingWithoutItsModuleSaysWhyAndPrintsNothing();
     void introWithoutItsModuleEndsAtOnce();
+    void seasonChartsWithoutTheirModuleSayWhy();
     void modulesOfTheBuildLoad();
 
 private:
@@ -100,6 +104,25 @@ void TestModules::introWithoutItsModuleEndsAtOnce()
     QVERIFY(m_messages.isEmpty());
 }
 
+void TestModules::seasonChartsWithoutTheirModuleSayWhy()
+{
+    Season season;
+    season.Year = 2003;
+    TSeasonCharts charts;
+    charts.SetSeason(season);
+    auto* missing = charts.findChild<QLabel*>(QStringLiteral("LabelDiagrammeFehlen"));
+    QVERIFY(missing);
+    QCOMPARE(missing->textFormat(), Qt::PlainText);
+    QCOMPARE(missing->text(),
+             QStringLiteral("Die Diagramme können nicht gezeigt werden.\nDer Programmteil "
+                            "„kegloria-charts“ konnte nicht geladen werden.\nDie Datei fehlt."));
+    // Pictures for paper and files keep their size, blank.
+    const QImage cash = SeasonCashChartImage(season, {200, 100});
+    QCOMPARE(cash.size(), QSize(200, 100));
+    QCOMPARE(cash.pixelColor(100, 50), QColor(Qt::white));
+    QVERIFY(m_messages.isEmpty());
+}
+
 void TestModules::modulesOfTheBuildLoad()
 {
     SetModuleFoldersForTesting({});
@@ -107,6 +130,8 @@ void TestModules::modulesOfTheBuildLoad()
     QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-print"), PrinterAccessName, &error),
              qPrintable(error));
     QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName, &error),
+             qPrintable(error));
+    QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-charts"), SeasonChartDrawingName, &error),
              qPrintable(error));
 }
 
