@@ -59,7 +59,10 @@ chmod 644 "$doc/changelog.gz" "$root/usr/share/man/man1/kegloria.1.gz"
 # dpkg-shlibdeps looks for a source package's control file in the current folder.
 mkdir -p "$work/source/debian"
 printf 'Source: kegloria\n\nPackage: kegloria\nArchitecture: any\n' >"$work/source/debian/control"
-shlibs=$(cd "$work/source" && dpkg-shlibdeps -O -e"$root/usr/bin/kegloria" 2>/dev/null |
+# The modules the program loads at their first use count as much as the program.
+binaries=("$root/usr/bin/kegloria")
+while IFS= read -r -d '' module; do binaries+=("$module"); done < <(find "$root/usr/lib" -path '*/kegloria/*.so' -print0 2>/dev/null)
+shlibs=$(cd "$work/source" && dpkg-shlibdeps -O "${binaries[@]/#/-e}" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || { echo "$0: dpkg-shlibdeps fand keine Abhängigkeiten" >&2; exit 1; }
 
@@ -71,7 +74,7 @@ Architecture: $arch
 Maintainer: Kegloria <kegloria@example.org>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $shlibs, libqt6sql6-sqlite
-Recommends: qt6-translations-l10n, sound-theme-freedesktop, gstreamer1.0-plugins-good, gstreamer1.0-libav
+Recommends: qt6-translations-l10n, libcanberra0, sound-theme-freedesktop, gstreamer1.0-plugins-good, gstreamer1.0-libav
 Section: misc
 Priority: optional
 Description: cash box of a bowling club's game day (German)

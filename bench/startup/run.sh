@@ -5,6 +5,10 @@
 # same process start and exit. It runs the test build (kegloria-testmode), the same program
 # with the hook that ends it after the first paint.
 #
+# First both programs alternately, run by run (PAIRS pairs, default 25), which gives the ratio
+# of the medians and the median of the per-pair ratios with peak memory from the same runs, and
+# the number of shared libraries each has loaded by its first paint; then hyperfine.
+#
 # Usage: bench/startup/run.sh [build folder, default build]
 # Needs hyperfine and g++ (Debian packages); without a display it runs itself under xvfb-run.
 set -euo pipefail
@@ -32,6 +36,37 @@ KEGLORIA_TEST_MESSAGES=$work/size.log "$kegloria"
 read -r width height < <(sed -n 's/^shown FormBowling \([0-9]*\)x\([0-9]*\).*/\1 \2/p' "$work/size.log")
 platform=${QT_QPA_PLATFORM:-$([ -n "${WAYLAND_DISPLAY:-}" ] && echo wayland || echo xcb)}
 echo "Main window: ${width}x${height}, platform: $platform"
+
+pairs=${PAIRS:-25}
+# One run: elapsed milliseconds and peak resident KiB, from process start to exit after the first paint.
+run_once() {
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -o "$work/mem" -f %M "$@" >/dev/null 2>&1
+  end=$EPOCHREALTIME
+  echo "$(((${end/./} - ${start/./}) / 1000)) $(tail -n 1 "$work/mem")"
+}
+for _ in 1 2 3; do run_once "$kegloria" >/dev/null; run_once "$work/empty-window" "$width" "$height" >/dev/null; done
+for ((i = 0; i < pairs; i++)); do
+  echo "$(run_once "$kegloria") $(run_once "$work/empty-window" "$width" "$height")"
+done >"$work/pairs"
+libraries() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init:'; }
+libs_kegloria=$(libraries "$kegloria")
+libs_empty=$(libraries "$work/empty-window" "$width" "$height")
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+kt=$(cut -d' ' -f1 "$work/pairs" | median)
+km=$(cut -d' ' -f2 "$work/pairs" | median)
+et=$(cut -d' ' -f3 "$work/pairs" | median)
+em=$(cut -d' ' -f4 "$work/pairs" | median)
+pair_ratio=$(awk '{ printf "%.4f\n", $1 / $3 }' "$work/pairs" | median)
+echo "Interleaved, $pairs pairs (medians):"
+printf "%-14s %10s %16s %12s\n" "" "time (ms)" "peak RSS (MiB)" "libraries"
+printf "%-14s %10.1f %16.1f %12d\n" kegloria "$kt" "$(awk -v k="$km" 'BEGIN { print k / 1024 }')" "$libs_kegloria"
+printf "%-14s %10.1f %16.1f %12d\n" "empty window" "$et" "$(awk -v k="$em" 'BEGIN { print k / 1024 }')" "$libs_empty"
+printf "ratio          %10.2f %16.2f   (median of the per-pair time ratios: %.2f)\n" \
+  "$(awk -v a="$kt" -v b="$et" 'BEGIN { print a / b }')" "$(awk -v a="$km" -v b="$em" 'BEGIN { print a / b }')" "$pair_ratio"
+[ -n "${PAIRS_ONLY:-}" ] && exit 0
+echo
 
 hyperfine -N --style basic --warmup 3 --runs "$runs" --export-csv "$work/times.csv" \
   -n kegloria "$kegloria" -n empty-window "$work/empty-window $width $height" \

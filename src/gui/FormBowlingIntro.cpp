@@ -1,25 +1,18 @@
 #include "FormBowlingIntro.h"
 #include "ui_FormBowlingIntro.h"
 
+#include "IntroVideoPlayer.h"
+#include "ProgramModules.h"
 #include "StartUp.h"
 #include "VersionInfo.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
-#include <QVideoWidget>
 #include <QtEndian>
 
-#include <algorithm>
 #include <cstring>
 
 // The resources live in a static library: nothing would pull them in by itself.
@@ -88,21 +81,7 @@ TFormIntro::TFormIntro(QWidget* parent)
     FormCreate();
 }
 
-TFormIntro::~TFormIntro()
-{
-    releasePlayer();
-}
-
-void TFormIntro::releasePlayer()
-{
-    if (!m_player)
-        return;
-    // The player reads from m_videoFile: it goes first, having let go of its source.
-    m_player->stop();
-    m_player->setSource(QUrl());
-    delete m_player;
-    m_player = nullptr;
-}
+TFormIntro::~TFormIntro() = default;
 
 QString TFormIntro::DefaultVideoSource()
 {
@@ -121,11 +100,10 @@ void TFormIntro::FormCreate()
     m_ui->LabelIntroProgrammName->setText(ProgramTitle());
     m_ui->LabelIntroVersion->setText(VersionCaptionText());
 
-    m_videoWidget = new QVideoWidget(m_ui->PanelVideoWand);
-    m_videoWidget->setObjectName(QStringLiteral("VideoIntro"));
-    auto* layout = new QVBoxLayout(m_ui->PanelVideoWand);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_videoWidget);
+    // Without the media module the intro shows no video and ends at once, as without media.
+    if (const auto create = reinterpret_cast<CreateIntroVideoPlayerFunction>(
+            ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName)))
+        m_player.reset(create(m_ui->PanelVideoWand));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -149,55 +127,23 @@ void TFormIntro::SetMaximumPlayMilliseconds(int milliseconds)
 bool TFormIntro::PlayIntroVideo()
 {
     // Played from memory through a device: nothing is extracted to disk.
-    releasePlayer();
-    m_videoFile = std::make_unique<QFile>(m_videoSource);
-    if (!m_videoFile->open(QIODevice::ReadOnly) || !isCompleteAviFile(*m_videoFile))
+    if (!m_player)
         return false;
-
-    m_player = new QMediaPlayer(this);
-    m_player->setObjectName(QStringLiteral("MediaPlayerVideo"));
-    // Without a sound device the video still plays, silently.
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        m_player->setAudioOutput(new QAudioOutput(m_player));
-    m_player->setVideoOutput(m_videoWidget);
-
-    QEventLoop loop;
-    bool ended = false;
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            ended = true;
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            loop.quit();
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(m_maximumPlayMilliseconds, &loop, &QEventLoop::quit);
-    QTimer::singleShot(std::min(LoadingLimitMilliseconds, m_maximumPlayMilliseconds), &loop, [&] {
-        const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-        if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
-            loop.quit();
-    });
-
+    auto file = std::make_unique<QFile>(m_videoSource);
+    if (!file->open(QIODevice::ReadOnly) || !isCompleteAviFile(*file))
+        return false;
+    // A player of an earlier call still reads the earlier file until Play lets it go.
+    std::swap(m_videoFile, file);
     // The address only names the stream (some back ends go by its extension).
     const QUrl name = m_videoSource.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + m_videoSource)
                                                                  : QUrl::fromLocalFile(m_videoSource);
-    m_player->setSourceDevice(m_videoFile.get(), name);
-    m_player->play();
-    // A failure reported at once would be lost to a loop that is not running yet.
-    if (m_player->error() == QMediaPlayer::NoError && m_player->mediaStatus() != QMediaPlayer::InvalidMedia) {
-        m_waiting = &loop;
-        loop.exec();
-        m_waiting = nullptr;
-    }
-    // Paused rather than stopped: the last picture stays while the intro is still shown.
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
-        m_player->pause();
-    return ended;
+    return m_player->Play(m_videoFile.get(), name, m_maximumPlayMilliseconds, LoadingLimitMilliseconds);
 }
 
 void TFormIntro::stopWaiting()
 {
-    if (m_waiting)
-        m_waiting->quit();
+    if (m_player)
+        m_player->Stop();
 }
 
 void TFormIntro::keyPressEvent(QKeyEvent* event)

@@ -5,10 +5,8 @@
 
 #include <memory>
 
-class QEventLoop;
+class IntroVideoPlayer;
 class QFile;
-class QMediaPlayer;
-class QVideoWidget;
 
 namespace Ui
 {
@@ -46,13 +44,12 @@ protected:
 private:
     void FormCreate();
     void stopWaiting();
-    void releasePlayer();
 
     std::unique_ptr<Ui::TFormIntro> m_ui;
-    QVideoWidget* m_videoWidget = nullptr;
-    QMediaPlayer* m_player = nullptr;
     std::unique_ptr<QFile> m_videoFile;
+    // Declared after the file it reads from, so that it goes first. Null when the media
+    // module could not be loaded: the intro then ends at once.
+    std::unique_ptr<IntroVideoPlayer> m_player;
     QString m_videoSource;
     int m_maximumPlayMilliseconds = MaximumPlayMilliseconds;
-    QEventLoop* m_waiting = nullptr;
 };

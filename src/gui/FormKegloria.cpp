@@ -21,6 +21,7 @@
 #include "Printing.h"
 #include "StartUp.h"
 #include "Tariffs.h"
+#include "UserInterface.h"
 #include "VersionInfo.h"
 #include "ui_FormKegloria.h"
 
@@ -69,6 +70,16 @@ void TFormBowling::FormCreate()
 
     setWindowTitle(ProgramTitle() + QStringLiteral("  ") + VersionCaptionText());
     setMouseTracking(true);
+
+    // Pictures are set here rather than in the form: see ResourcePicture.
+    m_ui->ImageBowling->setPixmap(ResourcePicture(QStringLiteral(":/mainwindow/bowling.png")));
+    const std::pair<QAbstractButton*, const char*> icons[] = {
+        {m_ui->ButtonNamen, "namen"},   {m_ui->ButtonLaden, "laden"},   {m_ui->ButtonSpeichern, "speichern"},
+        {m_ui->ButtonDruck, "drucken"}, {m_ui->ButtonEnde, "ende"},     {m_ui->ButtonRegeln, "regeln"},
+        {m_ui->ButtonInfo, "info"},     {m_ui->ButtonSaison, "saison"}, {m_ui->ButtonKasse, "kasse"}};
+    for (const auto& [button, name] : icons)
+        button->setIcon(
+            QIcon(ResourcePicture(QStringLiteral(":/mainwindow/%1.png").arg(QLatin1String(name)))));
 
     setUpGrids();
     QPalette grey = m_ui->PanelSchnittSummePins->palette();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #ifdef KEGLORIA_HAVE_CANBERRA
+#include <QLibrary>
 #include <canberra.h>
 #endif
 
@@ -44,14 +45,39 @@ KindStyle styleOf(MessageKind kind)
     return {QMessageBox::Information, "Information", "dialog-information"};
 }
 
+#ifdef KEGLORIA_HAVE_CANBERRA
+// The sound library and its audio stack are loaded at the first sound, not at start-up.
+class EventSounds
+{
+public:
+    bool play(const char* soundId)
+    {
+        if (!m_context && !m_unusable)
+            m_unusable = !open();
+        return m_context && m_play(m_context, 0, CA_PROP_EVENT_ID, soundId, nullptr) == CA_SUCCESS;
+    }
+
+private:
+    bool open()
+    {
+        QLibrary library(QStringLiteral("canberra"), 0);
+        const auto create =
+            reinterpret_cast<decltype(&ca_context_create)>(library.resolve("ca_context_create"));
+        m_play = reinterpret_cast<decltype(&ca_context_play)>(library.resolve("ca_context_play"));
+        return create && m_play && create(&m_context) == CA_SUCCESS;
+    }
+
+    ca_context* m_context = nullptr;
+    decltype(&ca_context_play) m_play = nullptr;
+    bool m_unusable = false;
+};
+#endif
+
 void playSound(const char* soundId)
 {
 #ifdef KEGLORIA_HAVE_CANBERRA
-    static ca_context* context = nullptr;
-    static bool unusable = false;
-    if (!context && !unusable)
-        unusable = ca_context_create(&context) != CA_SUCCESS;
-    if (context && ca_context_play(context, 0, CA_PROP_EVENT_ID, soundId, nullptr) == CA_SUCCESS)
+    static EventSounds sounds;
+    if (sounds.play(soundId))
         return;
 #else
     Q_UNUSED(soundId);

@@ -4,6 +4,8 @@
 #include "FileChoice.h"
 #include "MessageBox.h"
 #include "Platform.h"
+#include "PrinterAccess.h"
+#include "ProgramModules.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,8 +16,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <memory>
@@ -30,11 +30,25 @@ PrinterLookup& printerLookup()
     return lookup;
 }
 
-QPrinterInfo defaultPrinter()
+// Null, with the reason in `error`, when the module cannot be loaded.
+PrinterAccess* printerAccess(QString* error = nullptr)
 {
-    if (printerLookup())
-        return printerLookup()();
-    return QPrinterInfo::defaultPrinter();
+    const auto access = reinterpret_cast<PrinterAccessFunction>(
+        ResolveModuleFunction(QStringLiteral("kegloria-print"), PrinterAccessName, error));
+    return access ? access() : nullptr;
+}
+
+// Only a printer needs the module; a PDF writer or a picture does not load it.
+PrinterAccess* printerAccessFor(const QPagedPaintDevice& device)
+{
+    return device.devType() == QInternal::Printer ? printerAccess() : nullptr;
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text.replace(0, 1, text.at(0).toUpper());
+    return text;
 }
 
 // Font heights are given in points at a fixed 96 pixels per inch, so the printout does not
@@ -77,17 +91,16 @@ void drawTextAt(QPainter& painter, int x, int y, const QString& text)
 
 void setJobTitle(QPagedPaintDevice& device, const QString& title)
 {
-    if (auto* printer = dynamic_cast<QPrinter*>(&device))
-        printer->setDocName(title);
-    else if (auto* writer = dynamic_cast<QPdfWriter*>(&device))
+    if (auto* writer = dynamic_cast<QPdfWriter*>(&device))
         writer->setTitle(title);
+    else if (PrinterAccess* access = printerAccessFor(device))
+        access->SetDocName(device, title);
 }
 
 bool jobFailed(QPagedPaintDevice& device)
 {
-    auto* printer = dynamic_cast<QPrinter*>(&device);
-    return printer &&
-           (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted);
+    PrinterAccess* access = printerAccessFor(device);
+    return access && access->JobFailed(device);
 }
 
 class WaitCursor
@@ -187,7 +200,7 @@ public:
     static std::unique_ptr<PrintOutput> open(QWidget* parent, const QString& what, const QString& pdfName);
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPagedPaintDevice> m_printer;
     QString m_path;
     QByteArray m_pdf;
     QBuffer m_buffer{&m_pdf};
@@ -197,11 +210,17 @@ private:
 std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& what, const QString& pdfName)
 {
     auto output = std::make_unique<PrintOutput>();
-    const QPrinterInfo printer = defaultPrinter();
-    if (!printer.isNull()) {
-        output->m_printer = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
-        return output;
+    QString error;
+    PrinterAccess* access = printerAccess(&error);
+    if (!access) {
+        ShowMessageWithBeep(
+            MessageError,
+            QStringLiteral("%1 konnten nicht gedruckt werden.\r\r%2").arg(capitalized(what), error), parent);
+        return nullptr;
     }
+    output->m_printer = access->OpenDefaultPrinter(printerLookup());
+    if (output->m_printer)
+        return output;
 
     const QString question = QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen %1 stattdessen als "
                                             "PDF-Datei gespeichert werden?")
@@ -344,9 +363,7 @@ void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
             written = output->finish();
     }
     if (!printed) {
-        QString subject = what;
-        subject.replace(0, 1, subject.at(0).toUpper());
-        reportFailure(parent, *output, subject);
+        reportFailure(parent, *output, capitalized(what));
     } else if (!written.Written) {
         ShowMessageWithBeep(MessageError, written.Message, parent);
     }

@@ -4,152 +4,50 @@
 #include "FileChoice.h"
 #include "MessageBox.h"
 #include "Platform.h"
+#include "ProgramModules.h"
+#include "SeasonChartDrawing.h"
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBuffer>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
 namespace
 {
 
-constexpr int MaxPins = 300;
 const QSize PlayerPictureSize(1000, 450);
 const QSize CashPictureSize(1000, 450);
 
-// Game day i of the season stands at x = i in both charts. Labelled "dd.MM.", at most
-// eight of them, so that a whole season stays readable.
-QCategoryAxis* dayAxis(const Season& season)
+// Null, with the reason in `error`, when the module cannot be loaded.
+SeasonChartDrawing* chartDrawing(QString* error = nullptr)
 {
-    auto* axis = new QCategoryAxis;
-    const int days = int(season.Days.size());
-    axis->setRange(-0.5, std::max(days, 1) - 0.5);
-    axis->setStartValue(-0.5);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const int step = (days + 7) / 8;
-    for (int i = 0; i < days; i += step)
-        axis->append(season.Days[size_t(i)].Date.toString(QStringLiteral("dd.MM.")), i);
-    return axis;
+    const auto drawing = reinterpret_cast<SeasonChartDrawingFunction>(
+        ResolveModuleFunction(QStringLiteral("kegloria-charts"), SeasonChartDrawingName, error));
+    return drawing ? drawing() : nullptr;
 }
 
-QString tenthsText(int tenths)
+int averageTenthsOf(const SeasonPlayer* player)
 {
-    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+    return player ? player->AveragePinsTenths() : 0;
 }
 
-QChart* newChart(const QString& title)
+// A blank picture where the charts cannot be drawn.
+QImage chartImage(const Season& season, const SeasonPlayer* player, const QSize& size, bool cash)
 {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->setLocalizeNumbers(true);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    return chart;
-}
-
-// Names never go into a chart, whose texts are rich text: the player is named beside it.
-QChart* makePinsChart(const Season& season, const SeasonPlayer* player)
-{
-    QChart* chart = newChart(QStringLiteral("Pins je Spieltag"));
-    auto* pins = new QLineSeries;
-    pins->setObjectName(QStringLiteral("SeriePins"));
-    pins->setName(QStringLiteral("Pins"));
-    pins->setPointsVisible(true);
-    auto* average = new QLineSeries;
-    average->setObjectName(QStringLiteral("SerieSchnitt"));
-    average->setName(QStringLiteral("Saisonschnitt"));
-    QPen dashed(QColor(200, 60, 30));
-    dashed.setStyle(Qt::DashLine);
-    dashed.setWidth(2);
-    average->setPen(dashed);
-    if (player) {
-        // A game day is its place in the season; a day not played leaves no point.
-        for (const SeasonPlayerDay& d : player->Days) {
-            const auto day = std::find_if(season.Days.begin(), season.Days.end(),
-                                          [&](const SeasonDay& s) { return s.Date == d.Date; });
-            if (d.State == ParticipationStateKind::Present && day != season.Days.end())
-                pins->append(qreal(day - season.Days.begin()), d.Pins);
-        }
-        if (player->Present > 0 && !season.Days.empty()) {
-            const qreal value = player->AveragePinsTenths() / 10.0;
-            average->append(0, value);
-            average->append(qreal(season.Days.size() - 1), value);
-            average->setName(QStringLiteral("Saisonschnitt %1").arg(tenthsText(player->AveragePinsTenths())));
-        }
-    }
-    chart->addSeries(pins);
-    chart->addSeries(average);
-
-    QCategoryAxis* x = dayAxis(season);
-    auto* y = new QValueAxis;
-    y->setRange(0, MaxPins);
-    y->setTickCount(7);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setTitleText(QStringLiteral("Pins"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    return chart;
-}
-
-QChart* makeCashChart(const Season& season)
-{
-    QChart* chart = newChart(QStringLiteral("Kassenstand je Spieltag"));
-    auto* set = new QBarSet(QStringLiteral("Kassenstand"));
-    set->setObjectName(QStringLiteral("SerieKasse"));
-    set->setColor(QColor(40, 110, 180));
-    Cents most = 0;
-    for (const SeasonDay& d : season.Days) {
-        set->append(d.CashTotal / 100.0);
-        most = std::max(most, d.CashTotal);
-    }
-    auto* series = new QBarSeries;
-    series->setObjectName(QStringLiteral("SerienKasse"));
-    series->append(set);
-    chart->addSeries(series);
-
-    QCategoryAxis* x = dayAxis(season);
-    auto* y = new QValueAxis;
-    y->setRange(0, std::max(1.0, most / 100.0));
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.2f"));
-    y->setTitleText(QStringLiteral("EUR"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    chart->legend()->hide();
-    return chart;
-}
-
-// Draws the chart at the given size, whatever the window shows; the chart is used up.
-QImage renderChart(QChart* chart, const QSize& size)
-{
-    QChartView view(chart);
-    view.setRenderHint(QPainter::Antialiasing);
-    view.setBackgroundBrush(Qt::white);
-    view.setFrameShape(QFrame::NoFrame);
-    view.resize(size);
-    return view.grab().toImage();
+    if (SeasonChartDrawing* drawing = chartDrawing())
+        return cash ? drawing->CashImage(season, size)
+                    : drawing->PinsImage(season, player, averageTenthsOf(player), size);
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    return blank;
 }
 
 // One picture: the player's name as plain text, his chart below, the cash chart under it
@@ -172,11 +70,10 @@ QImage playerPicture(const Season& season, int index, const QSize& size, bool wi
     painter.drawText(QRect(10, 0, size.width() - 20, heading),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QStringLiteral("Saison %1: %2").arg(season.Year).arg(name));
-    painter.drawImage(QPoint(0, heading),
-                      renderChart(makePinsChart(season, player), {size.width(), chartHeight}));
+    painter.drawImage(QPoint(0, heading), chartImage(season, player, {size.width(), chartHeight}, false));
     if (withCash)
         painter.drawImage(QPoint(0, heading + chartHeight),
-                          renderChart(makeCashChart(season), {size.width(), chartHeight}));
+                          chartImage(season, nullptr, {size.width(), chartHeight}, true));
     return picture;
 }
 
@@ -194,33 +91,11 @@ QString fileNamePart(const QString& name)
 
 struct TSeasonCharts::Parts {
     QComboBox* Players = nullptr;
-    QChartView* Pins = nullptr;
-    QChartView* Cash = nullptr;
+    SeasonChartDrawing* Drawing = nullptr; // null without the charts module
+    QWidget* Pins = nullptr;
+    QWidget* Cash = nullptr;
     QPushButton* Png = nullptr;
 };
-
-namespace
-{
-
-void replaceChart(QChartView* view, QChart* chart)
-{
-    // The view gives up its old chart without deleting it.
-    QChart* old = view->chart();
-    view->setChart(chart);
-    delete old;
-}
-
-QChartView* newChartView(const char* name, QWidget* parent)
-{
-    auto* view = new QChartView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 220);
-    view->setFocusPolicy(Qt::NoFocus);
-    return view;
-}
-
-} // namespace
 
 TSeasonCharts::TSeasonCharts(QWidget* parent) : QWidget(parent), m_parts(std::make_unique<Parts>())
 {
@@ -237,8 +112,21 @@ TSeasonCharts::TSeasonCharts(QWidget* parent) : QWidget(parent), m_parts(std::ma
     m_parts->Png->setToolTip(
         QStringLiteral("das Diagramm des Spielers und den Kassenstand als PNG-Bild speichern"));
     m_parts->Png->setAutoDefault(false);
-    m_parts->Pins = newChartView("ChartSaisonPins", this);
-    m_parts->Cash = newChartView("ChartSaisonKasse", this);
+    QString error;
+    m_parts->Drawing = chartDrawing(&error);
+    if (m_parts->Drawing) {
+        m_parts->Pins = m_parts->Drawing->NewChartView("ChartSaisonPins", this);
+        m_parts->Cash = m_parts->Drawing->NewChartView("ChartSaisonKasse", this);
+    } else {
+        auto* missing = new QLabel(QStringLiteral("Die Diagramme können nicht gezeigt werden.\n") +
+                                       error.replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                   this);
+        missing->setObjectName(QStringLiteral("LabelDiagrammeFehlen"));
+        missing->setTextFormat(Qt::PlainText);
+        missing->setAlignment(Qt::AlignCenter);
+        m_parts->Pins = missing;
+        m_parts->Cash = new QWidget(this);
+    }
 
     auto* top = new QHBoxLayout;
     top->addWidget(label);
@@ -270,7 +158,8 @@ void TSeasonCharts::SetSeason(const Season& season)
             players->addItem(p.Name);
         players->setCurrentIndex(m_season.Players.empty() ? -1 : 0);
     }
-    replaceChart(m_parts->Cash, makeCashChart(m_season));
+    if (m_parts->Drawing)
+        m_parts->Drawing->ShowCash(m_parts->Cash, m_season);
     PlayerChanged(players->currentIndex());
     players->setEnabled(!m_season.Players.empty());
     m_parts->Png->setEnabled(!m_season.Players.empty());
@@ -285,7 +174,8 @@ void TSeasonCharts::PlayerChanged(int index)
 {
     const SeasonPlayer* player =
         index >= 0 && index < int(m_season.Players.size()) ? &m_season.Players[size_t(index)] : nullptr;
-    replaceChart(m_parts->Pins, makePinsChart(m_season, player));
+    if (m_parts->Drawing)
+        m_parts->Drawing->ShowPins(m_parts->Pins, m_season, player, averageTenthsOf(player));
     Q_EMIT PlayerShown(index);
 }
 
@@ -321,7 +211,7 @@ QImage SeasonPlayerChartImage(const Season& season, int playerIndex, const QSize
 
 QImage SeasonCashChartImage(const Season& season, const QSize& size)
 {
-    return renderChart(makeCashChart(season), size);
+    return chartImage(season, nullptr, size, true);
 }
 
 QString SeasonChartsHtml(QTextDocument& document, const Season& season)

@@ -32,7 +32,7 @@ void SetUpApplication()
     QApplication::setApplicationVersion(VersionInfo().FileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("kegloria"));
     Q_INIT_RESOURCE(intro);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kegloria.png")));
+    QApplication::setWindowIcon(QIcon(ResourcePicture(QStringLiteral(":/kegloria.png"))));
     SetUpUserInterface();
 }
 

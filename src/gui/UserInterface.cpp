@@ -1,6 +1,7 @@
 #include "UserInterface.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
@@ -100,4 +101,11 @@ void SetUpUserInterface()
     LoadQtGermanTranslations();
     QApplication::setStyle(new ProgramStyle);
     qApp->installEventFilter(new WindowManners(qApp));
+}
+
+QPixmap ResourcePicture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }

@@ -193,8 +193,9 @@ void TestFormIntro::builtInVideoLoadsWithItsLength()
     // Loaded, never played: the container, its streams and its length, in no time.
     QFile file(TFormIntro::DefaultVideoSource());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QMediaPlayer player;
+    // Declared before the player, so that the player goes first.
     QVideoSink sink;
+    QMediaPlayer player;
     player.setVideoSink(&sink);
     player.setSourceDevice(&file, QUrl(QStringLiteral("qrc") + TFormIntro::DefaultVideoSource()));
     QTRY_COMPARE_WITH_TIMEOUT(player.mediaStatus(), QMediaPlayer::LoadedMedia, 30000);
@@ -204,6 +205,8 @@ void TestFormIntro::builtInVideoLoadsWithItsLength()
     QVERIFY2(qAbs(player.duration() - 10000) <= 100, qPrintable(QString::number(player.duration())));
     QCOMPARE(player.metaData().value(QMediaMetaData::Resolution).toSize(), QSize(320, 240));
     QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
+    // Torn down with its stream still loaded, Qt's GStreamer back end now and then crashes.
+    player.setSource(QUrl());
 }
 
 QTEST_MAIN(TestFormIntro)

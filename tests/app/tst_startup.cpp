@@ -57,6 +57,7 @@ private Q_SLOTS:
     void developmentModeSkipsTheIntroAndDoesNotBlock();
     void developmentCopiesNeverRefuseEachOther();
     void introIsFollowedByTheMainWindowLeavingNoFiles();
+    void introWithoutItsMediaModuleEndsAtOnce();
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
     void installedCopyKeepsItsDataInTheUsersFolder();
@@ -310,6 +311,22 @@ void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
     QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
     QCOMPARE(QDir(m_tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+void TestStartUp::introWithoutItsMediaModuleEndsAtOnce()
+{
+    // A copy alone in its folder: no module beside it nor in an installed lib folder.
+    const QString program = copyOfProgram(m_dir->filePath(QStringLiteral("alone")));
+    QVERIFY(!program.isEmpty());
+    QProcess* p = start(QStringLiteral("alone"), {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
+    QVERIFY(p->waitForFinished(40000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    const QStringList shown =
+        readLog(logOf(QStringLiteral("alone"))).filter(QRegularExpression(QStringLiteral("^shown ")));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.at(0).startsWith(QStringLiteral("shown FormIntro")));
+    QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
 }
 
 void TestStartUp::runningProgramIgnoresTheFileSizeSignal()

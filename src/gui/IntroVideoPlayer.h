@@ -1,0 +1,25 @@
+#pragma once
+
+class QIODevice;
+class QUrl;
+class QWidget;
+
+// The intro's media playback. It lives in the module "kegloria-intro", loaded only when the
+// intro plays, so that the media libraries stay out of an evening without the intro.
+class IntroVideoPlayer
+{
+public:
+    virtual ~IntroVideoPlayer() = default;
+
+    // Plays the stream in the video area and returns when it has ended (true), failed, was
+    // stopped or ran over `maximumMilliseconds`; events are handled meanwhile. `name` only
+    // names the stream. A stalled back end counts as failed after `loadingMilliseconds`.
+    virtual bool Play(QIODevice* video, const QUrl& name, int maximumMilliseconds,
+                      int loadingMilliseconds) = 0;
+    // Ends a running Play.
+    virtual void Stop() = 0;
+};
+
+// The module's entry: a player whose picture fills `area`.
+using CreateIntroVideoPlayerFunction = IntroVideoPlayer* (*)(QWidget* area);
+inline constexpr char CreateIntroVideoPlayerName[] = "KegloriaCreateIntroVideoPlayer";

@@ -1,0 +1,103 @@
+#include "IntroVideoPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+#include <algorithm>
+
+namespace
+{
+
+class MediaIntroVideoPlayer : public IntroVideoPlayer
+{
+public:
+    explicit MediaIntroVideoPlayer(QWidget* area) : m_videoWidget(new QVideoWidget(area))
+    {
+        m_videoWidget->setObjectName(QStringLiteral("VideoIntro"));
+        auto* layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_videoWidget);
+    }
+
+    ~MediaIntroVideoPlayer() override { releasePlayer(); }
+
+    bool Play(QIODevice* video, const QUrl& name, int maximumMilliseconds, int loadingMilliseconds) override
+    {
+        releasePlayer();
+        if (!m_videoWidget)
+            return false;
+        m_player = new QMediaPlayer(m_videoWidget);
+        m_player->setObjectName(QStringLiteral("MediaPlayerVideo"));
+        // Without a sound device the video still plays, silently.
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            m_player->setAudioOutput(new QAudioOutput(m_player));
+        m_player->setVideoOutput(m_videoWidget);
+
+        QEventLoop loop;
+        bool ended = false;
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop,
+                         [&](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::EndOfMedia)
+                                 ended = true;
+                             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                                 loop.quit();
+                         });
+        QObject::connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(maximumMilliseconds, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::min(loadingMilliseconds, maximumMilliseconds), &loop, [&] {
+            const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+            if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
+                loop.quit();
+        });
+
+        m_player->setSourceDevice(video, name);
+        m_player->play();
+        // A failure reported at once would be lost to a loop that is not running yet.
+        if (m_player->error() == QMediaPlayer::NoError &&
+            m_player->mediaStatus() != QMediaPlayer::InvalidMedia) {
+            m_waiting = &loop;
+            loop.exec();
+            m_waiting = nullptr;
+        }
+        // Paused rather than stopped: the last picture stays while the intro is still shown.
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_player->pause();
+        return ended;
+    }
+
+    void Stop() override
+    {
+        if (m_waiting)
+            m_waiting->quit();
+    }
+
+private:
+    void releasePlayer()
+    {
+        if (!m_player)
+            return;
+        // The player reads from the caller's device: it lets go of it before the device goes.
+        m_player->stop();
+        m_player->setSource(QUrl());
+        delete m_player;
+    }
+
+    QPointer<QVideoWidget> m_videoWidget;
+    QPointer<QMediaPlayer> m_player;
+    QEventLoop* m_waiting = nullptr;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT IntroVideoPlayer* KegloriaCreateIntroVideoPlayer(QWidget* area)
+{
+    return new MediaIntroVideoPlayer(area);
+}

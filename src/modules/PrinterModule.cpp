@@ -1,0 +1,41 @@
+#include "PrinterAccess.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace
+{
+
+class QtPrinterAccess : public PrinterAccess
+{
+public:
+    std::unique_ptr<QPagedPaintDevice>
+    OpenDefaultPrinter(const std::function<QPrinterInfo()>& lookup) override
+    {
+        const QPrinterInfo printer = lookup ? lookup() : QPrinterInfo::defaultPrinter();
+        if (printer.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
+    }
+
+    void SetDocName(QPagedPaintDevice& device, const QString& title) override
+    {
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->setDocName(title);
+    }
+
+    bool JobFailed(QPagedPaintDevice& device) override
+    {
+        auto* printer = dynamic_cast<QPrinter*>(&device);
+        return printer &&
+               (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted);
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT PrinterAccess* KegloriaPrinterAccess()
+{
+    static QtPrinterAccess access;
+    return &access;
+}
