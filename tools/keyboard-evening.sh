@@ -18,6 +18,10 @@ mkdir -p "$out"
 home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 cp "$program" "$home/kegloria"
+# The parts loaded on first use (intro, printer, charts) go with it.
+for part in "$(dirname "$program")"/kegloria-*.so; do
+  [ -e "$part" ] && cp "$part" "$home/"
+done
 mkdir -m 700 "$home/runtime"
 XDG_RUNTIME_DIR="$home/runtime" QT_SCALE_FACTOR="$scale" "$home/kegloria" &
 pid=$!

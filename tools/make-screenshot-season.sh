@@ -17,6 +17,10 @@ fi
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$program" "$work/kegloria"
+# The parts loaded on first use (intro, printer, charts) go with it.
+for part in "$(dirname "$program")"/kegloria-*.so; do
+  [ -e "$part" ] && cp "$part" "$work/"
+done
 mkdir -m 700 "$work/DATEN" "$work/run"
 python3 - "$work/DATEN" <<'PY'
 import datetime, random, struct, sys
