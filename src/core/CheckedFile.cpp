@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -378,19 +379,32 @@ QStringList RemoveLeftoverTemporaries(const QString& folder)
     if (dir.get() < 0)
         return removed;
     const std::time_t oldEnough = std::time(nullptr) - LeftoverAgeSeconds;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    // This runs at every start before the main window shows: the folder's entries are read
+    // one by one, as a sorted list of a season's names with a file information object each
+    // would cost time and memory in proportion to the whole folder.
+    const int listing = ::dup(dir.get());
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return removed;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!std::string_view(entry->d_name).ends_with(".tmp"))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
         if (!IsLeftoverTemporaryName(name))
             continue;
-        const QByteArray native = QFile::encodeName(name);
         struct stat st {
         };
-        if (::fstatat(dir.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        if (::fstatat(dir.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_mtime > oldEnough)
             continue;
-        if (::unlinkat(dir.get(), native.constData(), 0) == 0)
+        if (::unlinkat(dir.get(), entry->d_name, 0) == 0)
             removed.append(name);
     }
+    ::closedir(entries);
+    removed.sort();
     return removed;
 }
 

@@ -266,11 +266,13 @@ void TestCheckedFile::leftoverTemporariesAreRemoved()
     QTemporaryDir outside;
     QTemporaryDir dir;
     const QString old = QStringLiteral("Bowling_20030305.BWL.kegloria-Ab12Cd.tmp");
+    // A hidden file's leftover is cleaned up as well.
+    const QString hiddenOld = QStringLiteral(".einstellungen.kegloria-Ef56Gh.tmp");
     const QString fresh = QStringLiteral("Bowling_20030312.BWL.kegloria-Xy34Zw.tmp");
     const QString link = QStringLiteral("Bowling_20030319.BWL.kegloria-Link00.tmp");
     const QString folder = QStringLiteral("Bowling_20030326.BWL.kegloria-Ordner.tmp");
     const QStringList files{QStringLiteral("Bowling_20030305.BWL"),
-                            QStringLiteral("Bowling_20030305.BWL.Ab12Cd"), old, fresh};
+                            QStringLiteral("Bowling_20030305.BWL.Ab12Cd"), old, hiddenOld, fresh};
     const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
     for (const QString& name : files) {
         QVERIFY(writeAll(dir.filePath(name), Earlier));
@@ -285,9 +287,10 @@ void TestCheckedFile::leftoverTemporariesAreRemoved()
     QVERIFY(QFile::link(foreign, dir.filePath(link)));
     QVERIFY(QDir(dir.path()).mkdir(folder));
 
-    QCOMPARE(RemoveLeftoverTemporaries(dir.path()), QStringList{old});
+    QCOMPARE(RemoveLeftoverTemporaries(dir.path()), (QStringList{hiddenOld, old}));
     QStringList expected = files + QStringList{link, folder};
     expected.removeOne(old);
+    expected.removeOne(hiddenOld);
     expected.sort();
     QCOMPARE(entries(dir.path()), expected);
     QCOMPARE(readAll(foreign), Earlier);
