@@ -1,6 +1,7 @@
 // Ledger over a folder of about twenty years of weekly game days, every member's payment of
 // every day stored: the time to open (and check) the file, to work out the open amounts, to
 // show one game day's payments, to load a year's cash book and to record one payment.
+#include "../season/WeeklyGameDays.h"
 #include "CashBook.h"
 #include "GameDay.h"
 #include "GameDayFile.h"
@@ -36,14 +37,7 @@ int main(int argc, char* argv[])
     constexpr RuleVariant variant = RuleVariant::PinDifference;
     QTemporaryDir dir;
 
-    GameDay day;
-    for (int n = 1; n <= PlayerCount; ++n) {
-        day.player(n).Name = QStringLiteral("Spielerin %1").arg(n);
-        day.player(n).Pins = 100 + 11 * n;
-        day.player(n).StrikesOfOthers = n % 7;
-        day.player(n).Fouls = n % 3;
-        day.player(n).Participation = n % 5 ? 1 : 0;
-    }
+    const GameDay day = BenchGameDay();
     QDate date(2005, 1, 5);
     QDate last;
     QString error;

@@ -11,7 +11,9 @@
 // newest season is a full one. The bytes are encoded once and written without the checked
 // writer's fsync: a bench folder of 100,000 files is made in seconds. False, with the reason
 // on stderr, when a file fails.
-inline bool WriteWeeklyGameDays(const QString& folder, int files)
+// One game day of sixteen named players with counts of every kind and some absent; the
+// benches store it under many dates.
+inline GameDay BenchGameDay()
 {
     GameDay day;
     for (int n = 1; n <= PlayerCount; ++n) {
@@ -22,6 +24,12 @@ inline bool WriteWeeklyGameDays(const QString& folder, int files)
         day.player(n).Participation = n % 5 ? 1 : 0;
         day.player(n).ThrowSheet.fill(ThrowFillByte);
     }
+    return day;
+}
+
+inline bool WriteWeeklyGameDays(const QString& folder, int files)
+{
+    const GameDay day = BenchGameDay();
     QString error;
     const std::optional<QByteArray> bytes = EncodeGameDayFile(day, QStringLiteral("1.0.0.1"), &error);
     if (!bytes) {
