@@ -15,12 +15,6 @@
 
 #include <cstring>
 
-// The resources live in a static library: nothing would pull them in by itself.
-static void initIntroResources()
-{
-    Q_INIT_RESOURCE(intro);
-}
-
 namespace
 {
 
@@ -76,7 +70,6 @@ TFormIntro::TFormIntro(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::TFormIntro>()),
       m_videoSource(startUpVideoForTesting().isEmpty() ? DefaultVideoSource() : startUpVideoForTesting())
 {
-    initIntroResources();
     m_ui->setupUi(this);
     FormCreate();
 }
@@ -85,7 +78,8 @@ TFormIntro::~TFormIntro() = default;
 
 QString TFormIntro::DefaultVideoSource()
 {
-    initIntroResources();
+    // The video is a resource of the media module, which brings it along when loaded.
+    ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName);
     return QStringLiteral(":/intro/kegloria-intro.avi");
 }
 

@@ -31,8 +31,8 @@ void SetUpApplication()
     QApplication::setApplicationName(QStringLiteral("kegloria"));
     QApplication::setApplicationVersion(VersionInfo().FileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("kegloria"));
-    Q_INIT_RESOURCE(intro);
-    QApplication::setWindowIcon(QIcon(ResourcePicture(QStringLiteral(":/kegloria.png"))));
+    Q_INIT_RESOURCE(mainwindow);
+    QApplication::setWindowIcon(QIcon(ResourcePicture(QStringLiteral(":/mainwindow/kegloria-64.png"))));
     SetUpUserInterface();
 }
 
