@@ -28,5 +28,7 @@ int main(int argc, char* argv[])
     GameDay day;
     TFormBowling window(day);
     window.show();
+    // The lock and the clean-up may wait for the disk; the cashier sees the window first.
+    RunAfterFirstPaint(&window, [&window] { window.DataFolderTaken(TakeDataFolder()); });
     return app.exec();
 }

@@ -300,17 +300,22 @@ void TFormBowling::createDataDirectory()
 {
     // A folder that exists but cannot be written still offers its game days for loading.
     if (MakeDataDirectory() && DataDirectoryWritable()) {
-        m_saveRefusal = DataFolderWriteRefusal();
-        if (!m_saveRefusal.isEmpty()) {
-            ShowMessageWithBeep(MessageInformation, m_saveRefusal, this);
-            m_ui->ButtonSpeichern->setEnabled(false);
-        }
+        DataFolderTaken(DataFolderWriteRefusal());
         return;
     }
     ShowMessageWithBeep(MessageInformation,
                         QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                        "Eingegebene Daten können nicht gespeichert werden."),
                         this);
+    m_ui->ButtonSpeichern->setEnabled(false);
+}
+
+void TFormBowling::DataFolderTaken(const QString& refusal)
+{
+    if (refusal.isEmpty() || refusal == m_saveRefusal)
+        return;
+    m_saveRefusal = refusal;
+    ShowMessageWithBeep(MessageInformation, m_saveRefusal, this);
     m_ui->ButtonSpeichern->setEnabled(false);
 }
 

@@ -42,6 +42,10 @@ public:
     // the variant buttons, no cell marked; the keyboard stays on the result grid.
     WindowPicture resultsPicture();
 
+    // The data folder's lock was taken, or refused with `refusal`: then saving is switched off
+    // and the cashier is told why.
+    void DataFolderTaken(const QString& refusal);
+
 Q_SIGNALS:
     void recomputed();
 

@@ -10,12 +10,43 @@
 #include "VersionInfo.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QWidget>
 
 namespace
 {
 
 constexpr int LastPictureMilliseconds = 500;
+
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> work) : QObject(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the picture is finished and on the screen first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_work();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
 
 } // namespace
 
@@ -40,11 +71,6 @@ bool StartUp()
 {
     if (!IsFirstInstance(ProgramTitle()))
         return false;
-    // Temporary files of saves that were killed before their end.
-    RemoveLeftoverTemporaries(DataDirectory());
-    // Another computer may have the folder open; the main window tells the user.
-    if (MakeDataDirectory())
-        LockDataFolder(DataDirectory());
     if (IsDevEnvironmentRunning())
         return true;
 
@@ -55,4 +81,17 @@ bool StartUp()
         WaitMilliseconds(LastPictureMilliseconds);
     intro.hide();
     return true;
+}
+
+QString TakeDataFolder()
+{
+    // Temporary files of saves that were killed before their end.
+    RemoveLeftoverTemporaries(DataDirectory());
+    // Another computer may have the folder open.
+    return MakeDataDirectory() ? LockDataFolder(DataDirectory()) : QString();
+}
+
+void RunAfterFirstPaint(QWidget* window, std::function<void()> work)
+{
+    new FirstPaintWatch(window, std::move(work));
 }

@@ -2,15 +2,25 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 // "Kegloria": the application title and the key of the single-instance lock.
 QString ProgramTitle();
 
 // Names, version, icon and the manners of every window (see UserInterface.h); before any window.
 void SetUpApplication();
 
-// Everything before the main window: the single-instance test, the removal of temporary
-// files that an interrupted save left in the data folder, the data folder's lock (see
-// DataFolderLock.h), then, unless in development mode, the intro with its video and the
-// half-second look at its last picture. False when another instance runs: the program then
-// ends without a window.
+// Everything before the main window: the single-instance test, then, unless in development
+// mode, the intro with its video and the half-second look at its last picture. False when
+// another instance runs: the program then ends without a window.
 bool StartUp();
+
+// What the main window's first picture does not need: removes the temporary files that an
+// interrupted save left in the data folder and takes the folder's lock (see DataFolderLock.h).
+// Returns the lock's refusal, empty when the folder is this program's to write.
+QString TakeDataFolder();
+
+// Runs `work` once, after `window` has painted for the first time.
+void RunAfterFirstPaint(QWidget* window, std::function<void()> work);

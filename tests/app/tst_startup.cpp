@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void introWithoutItsMediaModuleEndsAtOnce();
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
+    void dataFolderHeldElsewhereIsToldOverTheWindow();
     void installedCopyKeepsItsDataInTheUsersFolder();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
 
@@ -377,6 +379,37 @@ void TestStartUp::leftoverTemporariesAreRemovedAtStartUp()
     QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     for (const QString& name : kept)
         QCOMPARE(readAll(data + name), QByteArray("Spieltag"));
+}
+
+void TestStartUp::dataFolderHeldElsewhereIsToldOverTheWindow()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("second"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString data = folder + QStringLiteral("/DATEN/");
+    QVERIFY(QDir().mkpath(data));
+    // This test stands for the copy of Kegloria that has the folder open.
+    QLockFile other(data + QStringLiteral("Kegloria.lock"));
+    QVERIFY(other.tryLock(0));
+
+    QProcess* p =
+        start(QStringLiteral("second"),
+              {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
+    QVERIFY(p->waitForFinished(30000));
+    QCOMPARE(p->exitCode(), 0);
+    const QStringList lines = readLog(logOf(QStringLiteral("second")));
+    // The window is up before the lock is looked at, which may wait for the disk.
+    const qsizetype painted = lines.indexOf(QStringLiteral("painted FormBowling"));
+    const QStringList told = lines.filter(QStringLiteral("message 0 Der Datenordner"));
+    QVERIFY2(painted >= 0 && told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(painted < lines.indexOf(told.first()), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(told.first().contains(QStringLiteral("ist geöffnet von")));
+    // The other copy keeps the folder.
+    QVERIFY(other.isLocked());
+    qint64 pid = 0;
+    QString host, application;
+    QVERIFY(other.getLockInfo(&pid, &host, &application));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
 }
 
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
