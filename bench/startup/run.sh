@@ -8,6 +8,9 @@
 # First both programs alternately, run by run (PAIRS pairs, default 25), which gives the ratio
 # of the medians and the median of the per-pair ratios with peak memory from the same runs, and
 # the number of shared libraries each has loaded by its first paint; then hyperfine.
+# A third program runs in the same rounds: the main window's own form with its pictures and
+# texts and nothing of the program behind it (bench/startup/same-widgets.cpp). It shows what
+# the window itself costs, and so how much of the gap is the program's.
 #
 # Usage: bench/startup/run.sh [build folder, default build]
 # Needs hyperfine and g++ (Debian packages); without a display it runs itself under xvfb-run.
@@ -30,6 +33,8 @@ export XDG_RUNTIME_DIR=$work/run KEGLORIA_DEV=1 KEGLORIA_TEST_QUIT_ON_PAINT=1
 
 # shellcheck disable=SC2046
 g++ -O2 -fPIC -std=c++17 "$here/empty-window.cpp" -o "$work/empty-window" $(pkg-config --cflags --libs Qt6Widgets)
+cmake --build "$build" --target startup-same-widgets >/dev/null
+widgets=$build/bench/startup-same-widgets
 
 # The empty window gets the size that the main window shows itself with.
 KEGLORIA_TEST_MESSAGES=$work/size.log "$kegloria"
@@ -46,25 +51,37 @@ run_once() {
   end=$EPOCHREALTIME
   echo "$(((${end/./} - ${start/./}) / 1000)) $(tail -n 1 "$work/mem")"
 }
-for _ in 1 2 3; do run_once "$kegloria" >/dev/null; run_once "$work/empty-window" "$width" "$height" >/dev/null; done
+for _ in 1 2 3; do
+  run_once "$kegloria" >/dev/null
+  run_once "$work/empty-window" "$width" "$height" >/dev/null
+  run_once "$widgets" "$width" "$height" >/dev/null
+done
 for ((i = 0; i < pairs; i++)); do
-  echo "$(run_once "$kegloria") $(run_once "$work/empty-window" "$width" "$height")"
+  echo "$(run_once "$kegloria") $(run_once "$work/empty-window" "$width" "$height") $(run_once "$widgets" "$width" "$height")"
 done >"$work/pairs"
 libraries() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init:'; }
 libs_kegloria=$(libraries "$kegloria")
 libs_empty=$(libraries "$work/empty-window" "$width" "$height")
+libs_widgets=$(libraries "$widgets" "$width" "$height")
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 kt=$(cut -d' ' -f1 "$work/pairs" | median)
 km=$(cut -d' ' -f2 "$work/pairs" | median)
 et=$(cut -d' ' -f3 "$work/pairs" | median)
 em=$(cut -d' ' -f4 "$work/pairs" | median)
+wt=$(cut -d' ' -f5 "$work/pairs" | median)
+wm=$(cut -d' ' -f6 "$work/pairs" | median)
 pair_ratio=$(awk '{ printf "%.4f\n", $1 / $3 }' "$work/pairs" | median)
 echo "Interleaved, $pairs pairs (medians):"
 printf "%-14s %10s %16s %12s\n" "" "time (ms)" "peak RSS (MiB)" "libraries"
 printf "%-14s %10.1f %16.1f %12d\n" kegloria "$kt" "$(awk -v k="$km" 'BEGIN { print k / 1024 }')" "$libs_kegloria"
 printf "%-14s %10.1f %16.1f %12d\n" "empty window" "$et" "$(awk -v k="$em" 'BEGIN { print k / 1024 }')" "$libs_empty"
-printf "ratio          %10.2f %16.2f   (median of the per-pair time ratios: %.2f)\n" \
+printf "%-14s %10.1f %16.1f %12d\n" "same widgets" "$wt" "$(awk -v k="$wm" 'BEGIN { print k / 1024 }')" "$libs_widgets"
+printf "ratio          %10.2f %16.2f   (kegloria / empty window; median of the per-pair time ratios: %.2f)\n" \
   "$(awk -v a="$kt" -v b="$et" 'BEGIN { print a / b }')" "$(awk -v a="$km" -v b="$em" 'BEGIN { print a / b }')" "$pair_ratio"
+printf "ratio          %10.2f %16.2f   (same widgets / empty window: the window's own price)\n" \
+  "$(awk -v a="$wt" -v b="$et" 'BEGIN { print a / b }')" "$(awk -v a="$wm" -v b="$em" 'BEGIN { print a / b }')"
+printf "ratio          %10.2f %16.2f   (kegloria / same widgets: the program's share)\n" \
+  "$(awk -v a="$kt" -v b="$wt" 'BEGIN { print a / b }')" "$(awk -v a="$km" -v b="$wm" 'BEGIN { print a / b }')"
 [ -n "${PAIRS_ONLY:-}" ] && exit 0
 echo
 
