@@ -27,8 +27,8 @@ int main(int argc, char* argv[])
         return 0;
     GameDay day;
     TFormBowling window(day);
-    window.show();
     // The lock and the clean-up may wait for the disk; the cashier sees the window first.
-    RunAfterFirstPaint(&window, [&window] { window.DataFolderTaken(TakeDataFolder()); });
+    TakeDataFolderBeside(&window, [&window](const QString& refusal) { window.DataFolderTaken(refusal); });
+    window.show();
     return app.exec();
 }

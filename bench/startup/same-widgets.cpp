@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
         for (int row = 0; row < 17; ++row)
             for (int column = 0; column < columns; ++column)
                 model->setItem(row, column,
-                               new QStandardItem(row == 0 ? QStringLiteral("STRIKES")
+                               new QStandardItem(row == 0       ? QStringLiteral("STRIKES")
                                                  : columns != 4 ? QStringLiteral("0,00 EUR")
                                                  : column == 0  ? QStringLiteral("Spieler %1").arg(row)
                                                                 : QStringLiteral("0")));

@@ -84,35 +84,55 @@ QString refusalText(const QString& folder, const QLockFile& lock)
 
 } // namespace
 
-QString LockDataFolder(const QString& folder)
-{
-    HeldLock& state = held();
-    const QString clean = QDir::cleanPath(folder);
-    if (state.folder == clean && (state.lock || !state.refusal.isEmpty()))
-        return state.refusal;
-    UnlockDataFolder();
-    state.folder = clean;
+DataFolderClaim::DataFolderClaim() = default;
+DataFolderClaim::DataFolderClaim(DataFolderClaim&&) noexcept = default;
+DataFolderClaim& DataFolderClaim::operator=(DataFolderClaim&&) noexcept = default;
+DataFolderClaim::~DataFolderClaim() = default;
 
-    auto lock = std::make_unique<QLockFile>(QDir(clean).filePath(DataFolderLockName));
+DataFolderClaim ClaimDataFolder(const QString& folder)
+{
+    DataFolderClaim claim;
+    claim.Folder = QDir::cleanPath(folder);
+    auto lock = std::make_unique<QLockFile>(QDir(claim.Folder).filePath(DataFolderLockName));
     // The folder may stay open for a whole evening: only a crashed copy of this computer
     // makes the lock stale, never its age.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
+        // Who has the folder, for the copies that come later; the lock holds without it.
+        WriteFileReplacing(
+            QDir(claim.Folder).filePath(DataFolderLockInfoName),
+            lockInfo(QSysInfo::machineHostName(), QCoreApplication::applicationPid(), userName()));
+        claim.Lock = std::move(lock);
+    } else if (lock->error() == QLockFile::LockFailedError) {
+        claim.Refusal = refusalText(claim.Folder, *lock);
+    }
+    return claim;
+}
+
+QString KeepDataFolderClaim(DataFolderClaim claim)
+{
+    UnlockDataFolder();
+    HeldLock& state = held();
+    state.folder = claim.Folder;
+    state.refusal = claim.Refusal;
+    if (claim.Lock) {
         static const bool releasedAtTheEnd = [] {
             qAddPostRoutine(UnlockDataFolder);
             return true;
         }();
         Q_UNUSED(releasedAtTheEnd);
-        // Who has the folder, for the copies that come later; the lock holds without it.
-        WriteFileReplacing(
-            QDir(clean).filePath(DataFolderLockInfoName),
-            lockInfo(QSysInfo::machineHostName(), QCoreApplication::applicationPid(), userName()));
-        state.lock = std::move(lock);
-        return {};
+        state.lock = std::move(claim.Lock);
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        state.refusal = refusalText(clean, *lock);
     return state.refusal;
+}
+
+QString LockDataFolder(const QString& folder)
+{
+    const HeldLock& state = held();
+    if (state.folder == QDir::cleanPath(folder) && (state.lock || !state.refusal.isEmpty()))
+        return state.refusal;
+    UnlockDataFolder();
+    return KeepDataFolderClaim(ClaimDataFolder(folder));
 }
 
 QString DataFolderWriteRefusal()

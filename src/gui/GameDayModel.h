@@ -2,8 +2,8 @@
 
 #include "CashBox.h"
 
-#include <QAbstractTableModel>
 #include <QAbstractProxyModel>
+#include <QAbstractTableModel>
 
 struct GameDay;
 
@@ -84,7 +84,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles);
     void sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
 
     int m_first;

@@ -14,38 +14,75 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <thread>
+
 namespace
 {
 
 constexpr int LastPictureMilliseconds = 500;
 
-class FirstPaintWatch : public QObject
+// Hands the data folder's claim over to the main thread once both the claim and the main
+// window's first picture are there.
+class DataFolderTaking : public QObject
 {
 public:
-    FirstPaintWatch(QWidget* window, std::function<void()> work) : QObject(window), m_work(std::move(work))
+    DataFolderTaking(QWidget* window, std::function<void(const QString&)> taken)
+        : QObject(window), m_taken(std::move(taken))
     {
         window->installEventFilter(this);
+        const QString folder = DataDirectory();
+        const bool made = MakeDataDirectory();
+        m_worker = std::thread([this, folder, made] {
+            // Temporary files of saves that were killed before their end.
+            RemoveLeftoverTemporaries(folder);
+            // Another computer may have the folder open.
+            m_claim = made ? ClaimDataFolder(folder) : DataFolderClaim();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_claimed = true;
+                    handOver();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    ~DataFolderTaking() override
+    {
+        // Ended before the hand-over: the lock is still kept, so that it is given back in order.
+        m_worker.join();
+        if (!m_handedOver)
+            KeepDataFolderClaim(std::move(m_claim));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && !m_painted) {
             watched->removeEventFilter(this);
+            m_painted = true;
             // Queued: the picture is finished and on the screen first.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_work();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &DataFolderTaking::handOver, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    std::function<void()> m_work;
+    void handOver()
+    {
+        if (!m_painted || !m_claimed || m_handedOver)
+            return;
+        m_handedOver = true;
+        m_taken(KeepDataFolderClaim(std::move(m_claim)));
+    }
+
+    std::function<void(const QString&)> m_taken;
+    std::thread m_worker;
+    // Written by the worker before it reports; read on the main thread only after that.
+    DataFolderClaim m_claim;
+    bool m_claimed = false;
+    bool m_painted = false;
+    bool m_handedOver = false;
 };
 
 } // namespace
@@ -83,15 +120,7 @@ bool StartUp()
     return true;
 }
 
-QString TakeDataFolder()
+void TakeDataFolderBeside(QWidget* window, std::function<void(const QString& refusal)> taken)
 {
-    // Temporary files of saves that were killed before their end.
-    RemoveLeftoverTemporaries(DataDirectory());
-    // Another computer may have the folder open.
-    return MakeDataDirectory() ? LockDataFolder(DataDirectory()) : QString();
-}
-
-void RunAfterFirstPaint(QWidget* window, std::function<void()> work)
-{
-    new FirstPaintWatch(window, std::move(work));
+    new DataFolderTaking(window, std::move(taken));
 }

@@ -17,10 +17,9 @@ void SetUpApplication();
 // another instance runs: the program then ends without a window.
 bool StartUp();
 
-// What the main window's first picture does not need: removes the temporary files that an
-// interrupted save left in the data folder and takes the folder's lock (see DataFolderLock.h).
-// Returns the lock's refusal, empty when the folder is this program's to write.
-QString TakeDataFolder();
-
-// Runs `work` once, after `window` has painted for the first time.
-void RunAfterFirstPaint(QWidget* window, std::function<void()> work);
+// What the main window's first picture does not need and what may wait for the disk, on a
+// thread of its own while the window is made: removes the temporary files that an interrupted
+// save left in the data folder and takes the folder's lock (see DataFolderLock.h). Once the
+// window has painted and the lock is decided, `taken` gets the lock's refusal (empty when the
+// folder is this program's to write) on the main thread. Call before the window is shown.
+void TakeDataFolderBeside(QWidget* window, std::function<void(const QString& refusal)> taken);

@@ -392,12 +392,9 @@ void TestStartUp::dataFolderHeldElsewhereIsToldOverTheWindow()
     QLockFile other(data + QStringLiteral("Kegloria.lock"));
     QVERIFY(other.tryLock(0));
 
-    QProcess* p =
-        start(QStringLiteral("second"),
-              {QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
-    QVERIFY(p->waitForFinished(30000));
-    QCOMPARE(p->exitCode(), 0);
-    const QStringList lines = readLog(logOf(QStringLiteral("second")));
+    start(QStringLiteral("second"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    const QStringList lines =
+        waitForLine(QStringLiteral("second"), QStringLiteral("message 0 Der Datenordner"));
     // The window is up before the lock is looked at, which may wait for the disk.
     const qsizetype painted = lines.indexOf(QStringLiteral("painted FormBowling"));
     const QStringList told = lines.filter(QStringLiteral("message 0 Der Datenordner"));
