@@ -40,8 +40,12 @@ QString userName()
             return name;
     }
 #ifdef Q_OS_UNIX
-    if (const passwd* entry = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(entry->pw_name);
+    // The reentrant call: the lock may be taken on a thread of its own.
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
 #endif
     return {};
 }
