@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,8 @@ protected:
 };
 
 // Milliseconds from construction until the window's first paint has been delivered, with
-// every child painted in the same pass.
+// every child painted in the same pass; negative when the charts did not load, as the figures
+// would then leave out what a user sees.
 double openOnce(const QString& folder)
 {
     QElapsedTimer timer;
@@ -42,7 +44,8 @@ double openOnce(const QString& folder)
     dialog.show();
     while (!paint.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return double(timer.nsecsElapsed()) / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return dialog.findChild<QWidget*>(QStringLiteral("LabelDiagrammeFehlen")) ? -1 : ms;
 }
 
 } // namespace
@@ -59,8 +62,12 @@ int main(int argc, char* argv[])
 
     const double first = openOnce(folder);
     std::vector<double> times;
-    for (int r = 1; r < runs; ++r)
+    for (int r = 1; r < runs && first >= 0; ++r)
         times.push_back(openOnce(folder));
+    if (first < 0 || std::any_of(times.begin(), times.end(), [](double t) { return t < 0; })) {
+        std::fprintf(stderr, "season-overview-bench: the charts module was not loaded\n");
+        return 1;
+    }
     std::printf("first %.1f", first);
     if (!times.empty()) {
         std::sort(times.begin(), times.end());
