@@ -2,7 +2,9 @@
 # The season of 2024 over data folders of 1,000, 10,000 and 100,000 files: the command line's
 # `--season-csv` (wall time and peak memory of the whole process) against opening the season
 # overview window in a running program (from the click to its first paint, offscreen, and the
-# peak memory of a process that opens it once).
+# peak memory of a process that opens it once). The first opening is the median over fresh
+# processes, to the window's first paint and on to its charts' first paint ("+charts"); the
+# later openings ("overview ms", to the first paint) come from one process.
 #
 # Layouts (LAYOUT=...):
 #   gamedays (default)  every file a game day, weekly back from the last Wednesday of 2024:
@@ -44,8 +46,8 @@ run_cli() {
 
 printf 'Layout %s, season 2024 (52 game days), %s platform, median of %d runs after one warm-up\n' \
   "$layout" "$QT_QPA_PLATFORM" "$runs"
-printf '%8s | %16s %13s | %17s %15s %13s | %12s\n' files "--season-csv ms" "peak RSS MiB" \
-  "overview first ms" "overview ms" "peak RSS MiB" "overview/CLI"
+printf '%8s | %16s %13s | %17s %12s %12s %13s | %10s %10s %13s\n' files "--season-csv ms" "peak RSS MiB" \
+  "overview first ms" "+charts ms" "overview ms" "peak RSS MiB" "first/CLI" "+charts/CLI" "overview/CLI"
 for files in "${sizes[@]}"; do
   folder=$folders/$layout-$files
   if [ "$(find "$folder" -maxdepth 1 -type f 2>/dev/null | wc -l)" -ne "$files" ]; then
@@ -54,16 +56,26 @@ for files in "${sizes[@]}"; do
   fi
   "$program" --season-csv 2024 "$folder" >/dev/null || { echo "--season-csv failed on $folder" >&2; exit 1; }
 
-  cli=$(for _ in $(seq "$runs"); do run_cli "$folder"; done)
-  cli_us=$(awk '{ print $1 }' <<<"$cli" | median)
-  cli_kb=$(awk '{ print $2 }' <<<"$cli" | median)
+  # The command line and the first opening in a fresh process, as a user meets it after
+  # starting the program, run by run: a load that comes and goes then falls on both.
+  cli=
+  firsts=
+  for _ in $(seq "$runs"); do
+    cli+="$(run_cli "$folder")"$'\n'
+    firsts+="$("$build/bench/season-overview-bench" "$folder" 1 | awk '{ print $2, $4 }')"$'\n'
+  done
+  cli_us=$(awk 'NF { print $1 }' <<<"$cli" | median)
+  cli_kb=$(awk 'NF { print $2 }' <<<"$cli" | median)
+  first=$(awk 'NF { print $1 }' <<<"$firsts" | median)
+  first_charts=$(awk 'NF { print $2 }' <<<"$firsts" | median)
 
-  read -r _ first _ overview _ < <("$build/bench/season-overview-bench" "$folder" $((runs + 1)))
+  read -r _ _ _ _ _ overview _ < <("$build/bench/season-overview-bench" "$folder" $((runs + 1)))
   overview_kb=$(for _ in 1 2 3; do
     /usr/bin/time -f %M "$build/bench/season-overview-bench" "$folder" 1 2>&1 >/dev/null | tail -n 1
   done | median)
 
-  awk -v f="$files" -v cu="$cli_us" -v ck="$cli_kb" -v of="$first" -v om="$overview" -v ok="$overview_kb" \
-    'BEGIN { printf "%8d | %16.1f %13.1f | %17.1f %15.1f %13.1f | %12.2f\n",
-             f, cu / 1000, ck / 1024, of, om, ok / 1024, om / (cu / 1000) }'
+  awk -v f="$files" -v cu="$cli_us" -v ck="$cli_kb" -v of="$first" -v oc="$first_charts" -v om="$overview" \
+    -v ok="$overview_kb" \
+    'BEGIN { printf "%8d | %16.1f %13.1f | %17.1f %12.1f %12.1f %13.1f | %10.2f %10.2f %13.2f\n",
+             f, cu / 1000, ck / 1024, of, oc, om, ok / 1024, of / (cu / 1000), oc / (cu / 1000), om / (cu / 1000) }'
 done

@@ -199,12 +199,19 @@ bool IsLeftoverTemporaryName(const QString& fileName)
 QStringList FileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted)
 {
     QStringList names;
+    VisitFileNamesInFolder(folder, wanted, [&names](QString&& name) { names.append(std::move(name)); });
+    return names;
+}
+
+void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
+                            const std::function<void(QString&& name)>& use)
+{
 #if defined(Q_OS_UNIX) && defined(DT_REG)
     // Straight from the folder's entries: Qt's iterator would build a file information
     // object for each of them, three times the time on a folder of 100,000 files.
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -218,7 +225,7 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
             regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            names.append(std::move(name));
+            use(std::move(name));
     }
     ::closedir(dir);
 #else
@@ -227,10 +234,9 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
         entries.next();
         QString name = entries.fileName();
         if (wanted(name))
-            names.append(std::move(name));
+            use(std::move(name));
     }
 #endif
-    return names;
 }
 
 void IgnoreFileSizeSignal()

@@ -50,6 +50,9 @@ FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);
 // One pass: the name is asked first, the file system only about the names wanted, and
 // nothing is kept of the others.
 QStringList FileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted);
+// The same pass, each name handed to `use` rather than kept in a list.
+void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
+                            const std::function<void(QString&& name)>& use);
 
 // The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
 // user or another program would give, never the name of a game day.

@@ -87,7 +87,19 @@ std::optional<QByteArray> EncodeWindows1252(const QString& text)
 
 QString GameDayFileName(const QDate& date)
 {
-    return QStringLiteral("Bowling_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BWL");
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return QStringLiteral("Bowling_") + date.toString(QStringLiteral("yyyyMMdd")) +
+               QStringLiteral(".BWL");
+    // Digit by digit: a folder of many thousand game days names each of them.
+    QString name = QStringLiteral("Bowling_yyyyMMdd.BWL");
+    QChar* digits = name.data() + 8;
+    for (int value : {year / 100, year % 100, month, day}) {
+        *digits++ = QLatin1Char(char('0' + value / 10));
+        *digits++ = QLatin1Char(char('0' + value % 10));
+    }
+    return name;
 }
 
 QDate DateFromGameDayFileName(const QString& path)

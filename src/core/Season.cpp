@@ -9,7 +9,8 @@
 
 #include <QDir>
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <iterator>
 
 namespace
 {
@@ -130,54 +131,6 @@ ReadOutcome readGameDay(const QString& path)
     return {read.Content, {}};
 }
 
-// One pass over the folder that keeps only the names of game-day files (of the year, unless it
-// is 0); only those are sorted.
-SeasonFolder listSeasonFolder(const QString& folder, int year)
-{
-    SeasonFolder listing;
-    listing.Path = folder;
-    noteRead(folder);
-    QStringList names = FileNamesInFolder(folder, [year](const QString& name) {
-        if (!looksLikeGameDayFile(name))
-            return false;
-        const QDate date = year == 0 ? QDate() : DateFromGameDayFileName(name);
-        return !date.isValid() || date.year() == year;
-    });
-
-    std::vector<SeasonFolder::DateFiles> dated;
-    dated.reserve(size_t(names.size()));
-    for (QString& name : names) {
-        const QDate date = DateFromGameDayFileName(name);
-        if (date.isValid())
-            dated.push_back({date, {std::move(name)}});
-        else
-            listing.UndatedFileNames.append(std::move(name));
-    }
-    names = {};
-    std::sort(listing.UndatedFileNames.begin(), listing.UndatedFileNames.end());
-    std::sort(dated.begin(), dated.end(),
-              [](const SeasonFolder::DateFiles& a, const SeasonFolder::DateFiles& b) {
-                  return a.Date != b.Date ? a.Date < b.Date : a.FileNames.front() < b.FileNames.front();
-              });
-
-    listing.Dates.reserve(dated.size());
-    for (SeasonFolder::DateFiles& d : dated) {
-        if (listing.Dates.empty() || listing.Dates.back().Date != d.Date)
-            listing.Dates.push_back(std::move(d));
-        else
-            listing.Dates.back().FileNames.append(std::move(d.FileNames.front()));
-    }
-    for (SeasonFolder::DateFiles& d : listing.Dates) {
-        if (d.FileNames.size() < 2)
-            continue;
-        // The name the program itself writes wins; the rest stay in name order.
-        const QString own = GameDayFileName(d.Date);
-        std::stable_partition(d.FileNames.begin(), d.FileNames.end(),
-                              [&](const QString& n) { return n == own; });
-    }
-    return listing;
-}
-
 } // namespace
 
 int SeasonPlayer::AveragePinsTenths() const
@@ -194,25 +147,100 @@ void SetSeasonReadHookForTesting(SeasonReadHook hook)
 
 SeasonFolder ListSeasonFolder(const QString& folder)
 {
-    return listSeasonFolder(folder, 0);
+    return SeasonFolderFiles(folder).Listing(0);
 }
 
 SeasonFolder ListSeasonFolder(const QString& folder, int year)
 {
-    return listSeasonFolder(folder, year);
+    return SeasonFolderFiles(folder, year).Listing(year);
 }
 
-std::vector<int> SeasonYears(const SeasonFolder& folder)
+SeasonFolderFiles::SeasonFolderFiles(const QString& folder, int year) : m_path(folder)
 {
-    std::set<int> years;
-    for (const SeasonFolder::DateFiles& d : folder.Dates)
-        years.insert(d.Date.year());
-    return {years.begin(), years.end()};
+    noteRead(folder);
+    VisitFileNamesInFolder(folder, looksLikeGameDayFile, [&](QString&& name) {
+        const QDate date = DateFromGameDayFileName(name);
+        if (!date.isValid()) {
+            m_undatedFileNames.append(std::move(name));
+            return;
+        }
+        if (year != 0 && date.year() != year)
+            return;
+        // The digits of a valid date are the ones its own name is written with.
+        if (name.startsWith(u"Bowling_") && name.endsWith(u".BWL"))
+            m_ownNameDays.push_back(date.toJulianDay());
+        else
+            m_otherFiles.push_back({date.toJulianDay(), std::move(name)});
+    });
+    std::sort(m_undatedFileNames.begin(), m_undatedFileNames.end());
+    std::sort(m_ownNameDays.begin(), m_ownNameDays.end());
+    std::sort(m_otherFiles.begin(), m_otherFiles.end(), [](const OtherFile& a, const OtherFile& b) {
+        return a.Day != b.Day ? a.Day < b.Day : a.Name < b.Name;
+    });
+}
+
+namespace
+{
+
+qint64 firstDayOf(int year)
+{
+    return QDate(year, 1, 1).toJulianDay();
+}
+
+// The years of days in ascending order, one step a year rather than one a day.
+template <typename Days, typename DayOf> std::vector<int> yearsOf(const Days& days, DayOf dayOf)
+{
+    std::vector<int> years;
+    for (auto d = days.begin(); d != days.end();) {
+        const int year = QDate::fromJulianDay(std::invoke(dayOf, *d)).year();
+        years.push_back(year);
+        d = std::ranges::lower_bound(d, days.end(), firstDayOf(year + 1), {}, dayOf);
+    }
+    return years;
+}
+
+} // namespace
+
+std::vector<int> SeasonFolderFiles::Years() const
+{
+    const std::vector<int> own = yearsOf(m_ownNameDays, std::identity());
+    const std::vector<int> others = yearsOf(m_otherFiles, &OtherFile::Day);
+    std::vector<int> years;
+    std::ranges::set_union(own, others, std::back_inserter(years));
+    return years;
+}
+
+SeasonFolder SeasonFolderFiles::Listing(int year) const
+{
+    SeasonFolder listing;
+    listing.Path = m_path;
+    listing.UndatedFileNames = m_undatedFileNames;
+    auto own = m_ownNameDays.begin(), ownEnd = m_ownNameDays.end();
+    auto other = m_otherFiles.begin(), otherEnd = m_otherFiles.end();
+    if (year != 0) {
+        own = std::ranges::lower_bound(own, ownEnd, firstDayOf(year));
+        ownEnd = std::ranges::lower_bound(own, ownEnd, firstDayOf(year + 1));
+        other = std::ranges::lower_bound(other, otherEnd, firstDayOf(year), {}, &OtherFile::Day);
+        otherEnd = std::ranges::lower_bound(other, otherEnd, firstDayOf(year + 1), {}, &OtherFile::Day);
+    }
+    while (own != ownEnd || other != otherEnd) {
+        const qint64 day = other == otherEnd || (own != ownEnd && *own <= other->Day) ? *own : other->Day;
+        SeasonFolder::DateFiles files{QDate::fromJulianDay(day), {}};
+        // The name the program itself writes first, the others in name order.
+        if (own != ownEnd && *own == day) {
+            files.FileNames.append(GameDayFileName(files.Date));
+            ++own;
+        }
+        for (; other != otherEnd && other->Day == day; ++other)
+            files.FileNames.append(other->Name);
+        listing.Dates.push_back(std::move(files));
+    }
+    return listing;
 }
 
 std::vector<int> SeasonYears(const QString& folder)
 {
-    return SeasonYears(ListSeasonFolder(folder));
+    return SeasonFolderFiles(folder).Years();
 }
 
 void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,

@@ -74,6 +74,31 @@ SeasonFolder ListSeasonFolder(const QString& folder);
 // The same with the dated files of that year only; the undated ones may belong to any year.
 SeasonFolder ListSeasonFolder(const QString& folder, int year);
 
+// One listing of the folder's game-day files, kept small for a folder of many thousands: a
+// file under the name the program gives its date is held by that date alone. The years and
+// each year's listing are taken from it without reading the folder again.
+class SeasonFolderFiles
+{
+public:
+    // Lists the folder; with a year, only the dated files of that year are kept.
+    explicit SeasonFolderFiles(const QString& folder, int year = 0);
+
+    // Years with game-day files, ascending.
+    std::vector<int> Years() const;
+    // As ListSeasonFolder gives it for that year (0: every year).
+    SeasonFolder Listing(int year) const;
+
+private:
+    struct OtherFile {
+        qint64 Day;
+        QString Name;
+    };
+    QString m_path;
+    std::vector<qint64> m_ownNameDays;   // Julian days, ascending
+    std::vector<OtherFile> m_otherFiles; // other letter cases: by day, then name
+    QStringList m_undatedFileNames;
+};
+
 // One game day as it counts: the first readable file of its date, with the rates of the file
 // and the variant given. The reader may change it (the cash computation's clean-ups).
 struct CountedGameDay {
@@ -99,7 +124,6 @@ QString SlotPlayerName(const GameDay& day, int n);
 bool IsUnusedSlot(const GameDay& day, int n, Cents due);
 
 // Years for which the folder holds game-day files, ascending.
-std::vector<int> SeasonYears(const SeasonFolder& folder);
 std::vector<int> SeasonYears(const QString& folder);
 
 // Reads the game days of the year and recomputes each day's amounts from its own counts

@@ -62,8 +62,7 @@ QTableWidgetItem* cell(const QString& text, bool alignRight)
 } // namespace
 
 TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_folder(ListSeasonFolder(folder)),
-      m_variant(variant)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_files(folder), m_variant(variant)
 {
     m_ui->setupUi(this);
     m_charts = new TSeasonCharts(this);
@@ -75,9 +74,13 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
         resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
     }
 
-    const std::vector<int> years = SeasonYears(m_folder);
+    const std::vector<int> years = m_files.Years();
+    QStringList yearTexts;
+    yearTexts.reserve(qsizetype(years.size()));
     for (int year : years)
-        m_ui->ComboBoxSaisonJahr->addItem(QString::number(year), year);
+        yearTexts.append(QString::number(year));
+    // In one go: a folder of many game days may reach back over hundreds of years.
+    m_ui->ComboBoxSaisonJahr->addItems(yearTexts);
     // The newest year first: that is the season a cashier asks about.
     if (!years.empty())
         m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
@@ -91,7 +94,8 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     // Read only: the overview never makes or changes the cash book.
     LedgerDatabase ledger;
     if (ledger.openReadOnly(folder))
-        if (const std::optional<OpenAmounts> open = LoadOpenAmounts(ledger, m_folder, variant, {}, nullptr);
+        if (const std::optional<OpenAmounts> open =
+                LoadOpenAmounts(ledger, m_files.Listing(0), variant, {}, nullptr);
             open && open->FirstYear != 0) {
             m_openAmountsKnown = true;
             for (const MemberOpenAmount& m : open->Members)
@@ -122,9 +126,9 @@ TFormSaison::~TFormSaison() = default;
 
 void TFormSaison::YearChanged(int index)
 {
-    const int year = index >= 0 ? m_ui->ComboBoxSaisonJahr->itemData(index).toInt() : 0;
+    const int year = index >= 0 ? m_ui->ComboBoxSaisonJahr->itemText(index).toInt() : 0;
     // Without any year, files whose name holds no date are still named.
-    m_season = LoadSeason(m_folder, year, m_variant);
+    m_season = LoadSeason(m_files.Listing(year), year, m_variant);
     ShowSeason();
 }
 

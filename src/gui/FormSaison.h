@@ -34,7 +34,7 @@ private:
     void ShowSeason();
 
     std::unique_ptr<Ui::TFormSaison> m_ui;
-    SeasonFolder m_folder;
+    SeasonFolderFiles m_files;
     RuleVariant m_variant;
     TSeasonCharts* m_charts = nullptr;
     Season m_season;

@@ -26,6 +26,9 @@ public:
     virtual QImage CashImage(const Season& season, const QSize& size) = 0;
 };
 
+// The smallest size of a chart view in the window.
+inline constexpr QSize ChartViewMinimumSize(360, 220);
+
 // The module's entry: its one drawing.
 using SeasonChartDrawingFunction = SeasonChartDrawing* (*)();
 inline constexpr char SeasonChartDrawingName[] = "KegloriaSeasonChartDrawing";

@@ -34,6 +34,12 @@ SeasonChartDrawing* chartDrawing(QString* error = nullptr)
     return drawing ? drawing() : nullptr;
 }
 
+// Null when no player is picked.
+const SeasonPlayer* playerAt(const Season& season, int index)
+{
+    return index >= 0 && index < int(season.Players.size()) ? &season.Players[size_t(index)] : nullptr;
+}
+
 int averageTenthsOf(const SeasonPlayer* player)
 {
     return player ? player->AveragePinsTenths() : 0;
@@ -54,8 +60,7 @@ QImage chartImage(const Season& season, const SeasonPlayer* player, const QSize&
 // when asked for.
 QImage playerPicture(const Season& season, int index, const QSize& size, bool withCash)
 {
-    const SeasonPlayer* player =
-        index >= 0 && index < int(season.Players.size()) ? &season.Players[size_t(index)] : nullptr;
+    const SeasonPlayer* player = playerAt(season, index);
     const int heading = std::max(28, size.width() / 25);
     const int chartHeight = withCash ? (size.height() - heading) / 2 : size.height() - heading;
     QImage picture(size, QImage::Format_RGB32);
@@ -77,6 +82,14 @@ QImage playerPicture(const Season& season, int index, const QSize& size, bool wi
     return picture;
 }
 
+// Where a chart will be, empty until it is shown.
+QWidget* chartPlace(QWidget* parent)
+{
+    auto* place = new QWidget(parent);
+    place->setMinimumSize(ChartViewMinimumSize);
+    return place;
+}
+
 // Letters and digits of a name, so that it can stand in a file name.
 QString fileNamePart(const QString& name)
 {
@@ -91,7 +104,9 @@ QString fileNamePart(const QString& name)
 
 struct TSeasonCharts::Parts {
     QComboBox* Players = nullptr;
-    SeasonChartDrawing* Drawing = nullptr; // null without the charts module
+    bool ChartsAsked = false;
+    SeasonChartDrawing* Drawing = nullptr; // null before the charts are shown, and without the module
+    QVBoxLayout* Layout = nullptr;
     QWidget* Pins = nullptr;
     QWidget* Cash = nullptr;
     QPushButton* Png = nullptr;
@@ -112,32 +127,19 @@ TSeasonCharts::TSeasonCharts(QWidget* parent) : QWidget(parent), m_parts(std::ma
     m_parts->Png->setToolTip(
         QStringLiteral("das Diagramm des Spielers und den Kassenstand als PNG-Bild speichern"));
     m_parts->Png->setAutoDefault(false);
-    QString error;
-    m_parts->Drawing = chartDrawing(&error);
-    if (m_parts->Drawing) {
-        m_parts->Pins = m_parts->Drawing->NewChartView("ChartSaisonPins", this);
-        m_parts->Cash = m_parts->Drawing->NewChartView("ChartSaisonKasse", this);
-    } else {
-        auto* missing = new QLabel(QStringLiteral("Die Diagramme können nicht gezeigt werden.\n") +
-                                       error.replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                                   this);
-        missing->setObjectName(QStringLiteral("LabelDiagrammeFehlen"));
-        missing->setTextFormat(Qt::PlainText);
-        missing->setAlignment(Qt::AlignCenter);
-        m_parts->Pins = missing;
-        m_parts->Cash = new QWidget(this);
-    }
+    m_parts->Pins = chartPlace(this);
+    m_parts->Cash = chartPlace(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label);
     top->addWidget(m_parts->Players);
     top->addStretch(1);
     top->addWidget(m_parts->Png);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(m_parts->Pins, 1);
-    layout->addWidget(m_parts->Cash, 1);
+    m_parts->Layout = new QVBoxLayout(this);
+    m_parts->Layout->setContentsMargins(0, 0, 0, 0);
+    m_parts->Layout->addLayout(top);
+    m_parts->Layout->addWidget(m_parts->Pins, 1);
+    m_parts->Layout->addWidget(m_parts->Cash, 1);
 
     connect(m_parts->Players, &QComboBox::currentIndexChanged, this, &TSeasonCharts::PlayerChanged);
     connect(m_parts->Png, &QPushButton::clicked, this, &TSeasonCharts::ButtonDiagrammPngClick);
@@ -146,6 +148,45 @@ TSeasonCharts::TSeasonCharts(QWidget* parent) : QWidget(parent), m_parts(std::ma
 }
 
 TSeasonCharts::~TSeasonCharts() = default;
+
+void TSeasonCharts::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_parts->ChartsAsked) {
+        m_parts->ChartsAsked = true;
+        QMetaObject::invokeMethod(this, &TSeasonCharts::ShowCharts, Qt::QueuedConnection);
+    }
+}
+
+void TSeasonCharts::ShowCharts()
+{
+    QString error;
+    m_parts->Drawing = chartDrawing(&error);
+    QWidget* pins = nullptr;
+    QWidget* cash = nullptr;
+    if (m_parts->Drawing) {
+        pins = m_parts->Drawing->NewChartView("ChartSaisonPins", this);
+        cash = m_parts->Drawing->NewChartView("ChartSaisonKasse", this);
+    } else {
+        auto* missing = new QLabel(QStringLiteral("Die Diagramme können nicht gezeigt werden.\n") +
+                                       error.replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                   this);
+        missing->setObjectName(QStringLiteral("LabelDiagrammeFehlen"));
+        missing->setTextFormat(Qt::PlainText);
+        missing->setAlignment(Qt::AlignCenter);
+        pins = missing;
+        cash = new QWidget(this);
+    }
+    for (auto [place, shown] : {std::pair{&m_parts->Pins, pins}, std::pair{&m_parts->Cash, cash}}) {
+        delete m_parts->Layout->replaceWidget(*place, shown);
+        delete *place;
+        *place = shown;
+    }
+    if (m_parts->Drawing) {
+        m_parts->Drawing->ShowCash(m_parts->Cash, m_season);
+        ShowPins(m_parts->Players->currentIndex());
+    }
+}
 
 void TSeasonCharts::SetSeason(const Season& season)
 {
@@ -172,11 +213,15 @@ void TSeasonCharts::SetPlayer(int index)
 
 void TSeasonCharts::PlayerChanged(int index)
 {
-    const SeasonPlayer* player =
-        index >= 0 && index < int(m_season.Players.size()) ? &m_season.Players[size_t(index)] : nullptr;
+    ShowPins(index);
+    Q_EMIT PlayerShown(index);
+}
+
+void TSeasonCharts::ShowPins(int index)
+{
+    const SeasonPlayer* player = playerAt(m_season, index);
     if (m_parts->Drawing)
         m_parts->Drawing->ShowPins(m_parts->Pins, m_season, player, averageTenthsOf(player));
-    Q_EMIT PlayerShown(index);
 }
 
 void TSeasonCharts::ButtonDiagrammPngClick()

@@ -10,7 +10,9 @@ class QTextDocument;
 
 // The season as charts: one player's pins per game day with his season average, and the
 // cash per game day. Nothing of Qt Charts shows through this header, so that the charts
-// can live in a library of their own that only the season overview loads.
+// can live in a library of their own that only the season overview loads. It is loaded and
+// the charts are built right after the first paint, so that the tables show without waiting
+// for them.
 class TSeasonCharts : public QWidget
 {
     Q_OBJECT
@@ -25,11 +27,17 @@ public:
 Q_SIGNALS:
     void PlayerShown(int index);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private Q_SLOTS:
     void PlayerChanged(int index);
     void ButtonDiagrammPngClick();
+    void ShowCharts();
 
 private:
+    void ShowPins(int index);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
     Season m_season;

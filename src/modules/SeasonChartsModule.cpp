@@ -149,7 +149,7 @@ QChartView* newChartView(const char* name, QWidget* parent)
     auto* view = new QChartView(parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 220);
+    view->setMinimumSize(ChartViewMinimumSize);
     view->setFocusPolicy(Qt::NoFocus);
     return view;
 }

@@ -570,6 +570,7 @@ void TestGameDayFile::fileNameAndDate_data()
     QTest::newRow("name only") << "Bowling_21001231.BWL" << QDate(2100, 12, 31);
     QTest::newRow("other letter case") << "/d/BOWLING_20030305.bwl" << QDate(2003, 3, 5);
     QTest::newRow("29 February of a leap year") << "Bowling_20040229.BWL" << QDate(2004, 2, 29);
+    QTest::newRow("year before 1000") << "Bowling_01081231.BWL" << QDate(108, 12, 31);
     QTest::newRow("30 February") << "Bowling_20030230.BWL" << QDate();
     QTest::newRow("month 13") << "Bowling_20031305.BWL" << QDate();
     QTest::newRow("letters") << "Bowling_2003ab05.BWL" << QDate();
@@ -590,6 +591,7 @@ void TestGameDayFile::fileNameAndDate()
 void TestGameDayFile::headingAndDateText()
 {
     QCOMPARE(GameDayFileName(QDate(2003, 3, 5)), QStringLiteral("Bowling_20030305.BWL"));
+    QCOMPARE(GameDayFileName(QDate(108, 12, 31)), QStringLiteral("Bowling_01081231.BWL"));
     QCOMPARE(GameDayHeading(QDate(2003, 3, 5)), QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
     QCOMPARE(GameDayHeading(QDate(2024, 12, 24)), QStringLiteral("Bowling-Ergebnisse vom 24. Dezember 2024"));
     QCOMPARE(GameDayHeading(QDate()), QStringLiteral("Bowling-Ergebnisse"));

@@ -411,13 +411,14 @@ void TestSeason::folderListing_data()
     QTest::addColumn<QStringList>("dates");
 
     QTest::newRow("every year") << 0
-                                << QStringList{"20231220 Bowling_20231220.BWL",
-                                               "20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
-                                               "bowling_20240110.bwl",
-                                               "20240117 Bowling_20240117.BWL",
-                                               "20240131 Bowling_20240131.BWL"};
+                                << QStringList{
+                                       "20231220 Bowling_20231220.BWL", "20240103 bowling_20240103.bwl",
+                                       "20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
+                                       "bowling_20240110.bwl",
+                                       "20240117 Bowling_20240117.BWL", "20240131 Bowling_20240131.BWL"};
     QTest::newRow("one year") << 2024
-                              << QStringList{"20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
+                              << QStringList{"20240103 bowling_20240103.bwl",
+                                             "20240110 Bowling_20240110.BWL BOWLING_20240110.BWL "
                                              "bowling_20240110.bwl",
                                              "20240117 Bowling_20240117.BWL",
                                              "20240131 Bowling_20240131.BWL"};
@@ -431,6 +432,7 @@ void TestSeason::folderListing()
     QTemporaryDir dir;
     QVERIFY(writeFolder(dir.path(), Folder{{"Bowling_20240117.BWL", "x"},
                                            {"bowling_20240110.bwl", "x"},
+                                           {"bowling_20240103.bwl", "x"},
                                            {"Bowling_20240110.BWL", "x"},
                                            {"BOWLING_20240110.BWL", "x"},
                                            {"Bowling_20231220.BWL", "x"},
@@ -447,16 +449,21 @@ void TestSeason::folderListing()
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("fehlt")),
                         dir.filePath(QStringLiteral("Bowling_20240207.BWL"))));
 
-    const SeasonFolder listing =
-        year == 0 ? ListSeasonFolder(dir.path()) : ListSeasonFolder(dir.path(), year);
-    QCOMPARE(listing.Path, dir.path());
-    QStringList listed;
-    for (const SeasonFolder::DateFiles& d : listing.Dates)
-        listed << d.Date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') +
-                      d.FileNames.join(QLatin1Char(' '));
-    QCOMPARE(listed, dates);
-    // Whatever the year: such a name may stand for a game day of any season.
-    QCOMPARE(listing.UndatedFileNames, QStringList({"Bowling_20241301.BWL", "Bowling_2024O117.BWL"}));
+    // Listed for that year alone, or taken from one listing of every year.
+    const SeasonFolderFiles everyYear(dir.path());
+    QCOMPARE(everyYear.Years(), (std::vector<int>{2023, 2024}));
+    for (const SeasonFolder& listing :
+         {year == 0 ? ListSeasonFolder(dir.path()) : ListSeasonFolder(dir.path(), year),
+          everyYear.Listing(year)}) {
+        QCOMPARE(listing.Path, dir.path());
+        QStringList listed;
+        for (const SeasonFolder::DateFiles& d : listing.Dates)
+            listed << d.Date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') +
+                          d.FileNames.join(QLatin1Char(' '));
+        QCOMPARE(listed, dates);
+        // Whatever the year: such a name may stand for a game day of any season.
+        QCOMPARE(listing.UndatedFileNames, QStringList({"Bowling_20241301.BWL", "Bowling_2024O117.BWL"}));
+    }
 }
 
 void TestSeason::gameDayCsv()

@@ -110,8 +110,9 @@ void TestModules::seasonChartsWithoutTheirModuleSayWhy()
     season.Year = 2003;
     TSeasonCharts charts;
     charts.SetSeason(season);
-    auto* missing = charts.findChild<QLabel*>(QStringLiteral("LabelDiagrammeFehlen"));
-    QVERIFY(missing);
+    charts.show();
+    QLabel* missing = nullptr;
+    QTRY_VERIFY((missing = charts.findChild<QLabel*>(QStringLiteral("LabelDiagrammeFehlen"))));
     QCOMPARE(missing->textFormat(), Qt::PlainText);
     QCOMPARE(missing->text(),
              QStringLiteral("Die Diagramme können nicht gezeigt werden.\nDer Programmteil "

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "ProgramModules.h"
 #include "SeasonCharts.h"
 
 #include <QApplication>
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void listsTheFilesNotCounted_data();
     void listsTheFilesNotCounted();
     void chartsShowTheSeason();
+    void chartsComeWithTheWindowAndShowThePlayerPicked_data();
+    void chartsComeWithTheWindowAndShowThePlayerPicked();
     void savesTheChartsAsPng();
     void printoutHasTheCharts();
     void cleanup()
@@ -137,6 +140,7 @@ private Q_SLOTS:
         SetMessageHook({});
         SetFileChoiceHook({});
         SetSeasonReadHookForTesting({});
+        SetModuleFoldersForTesting({});
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
@@ -307,6 +311,7 @@ void TestSeasonDialog::chartsShowTheSeason()
     writeChartFolder(dir.path());
     TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
     dialog.show();
+    QTRY_VERIFY(child<QChartView>(&dialog, "ChartSaisonPins"));
     auto* players = child<QComboBox>(&dialog, "ComboBoxDiagrammSpieler");
     QVERIFY(players);
     QCOMPARE(players->count(), 3);
@@ -334,6 +339,50 @@ void TestSeasonDialog::chartsShowTheSeason()
     QCOMPARE(players->count(), 1);
     QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"20.12.=100"}));
     QCOMPARE(barValues(&dialog), QList<qreal>({4.0}));
+    dialog.close();
+}
+
+void TestSeasonDialog::chartsComeWithTheWindowAndShowThePlayerPicked_data()
+{
+    QTest::addColumn<bool>("moduleThere");
+    QTest::newRow("charts module there") << true;
+    QTest::newRow("charts module missing") << false;
+}
+
+void TestSeasonDialog::chartsComeWithTheWindowAndShowThePlayerPicked()
+{
+    QFETCH(bool, moduleThere);
+    QTemporaryDir dir;
+    writeChartFolder(dir.path());
+    QTemporaryDir noModules;
+    if (!moduleThere)
+        SetModuleFoldersForTesting({noModules.path()});
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    auto* players = child<QComboBox>(&dialog, "ComboBoxDiagrammSpieler");
+    auto* table = child<QTableWidget>(&dialog, "TableSaisonSpieler");
+    // Picked before the window is up: the charts show that player once they are there.
+    players->setCurrentIndex(2);
+    QCOMPARE(table->currentRow(), 2);
+    dialog.show();
+    if (moduleThere) {
+        QTRY_VERIFY(child<QChartView>(&dialog, "ChartSaisonKasse"));
+        QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"10.01.=80"}));
+        QCOMPARE(barValues(&dialog), QList<qreal>({11.0, 6.2}));
+    } else {
+        QTRY_VERIFY(child<QLabel>(&dialog, "LabelDiagrammeFehlen"));
+        QCOMPARE(child<QLabel>(&dialog, "LabelDiagrammeFehlen")->text(),
+                 QStringLiteral("Die Diagramme können nicht gezeigt werden.\nDer Programmteil "
+                                "„kegloria-charts“ konnte nicht geladen werden.\nDie Datei fehlt."));
+        QVERIFY(!child<QChartView>(&dialog, "ChartSaisonPins"));
+    }
+
+    // The player box goes on working by keyboard, and the table follows it.
+    players->setFocus();
+    QTest::keyClick(players, Qt::Key_Up);
+    QCOMPARE(players->currentText(), QStringLiteral("Bernd"));
+    QCOMPARE(table->currentRow(), 1);
+    if (moduleThere)
+        QCOMPARE(linePoints(&dialog, "SeriePins"), QStringList({"10.01.=120", "17.01.=130"}));
     dialog.close();
 }
 
