@@ -11,6 +11,7 @@
 #include <QSysInfo>
 
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -30,6 +31,12 @@ HeldLock& held()
 {
     static HeldLock state;
     return state;
+}
+
+std::function<void()>& pendingClaim()
+{
+    static std::function<void()> settle;
+    return settle;
 }
 
 QString userName()
@@ -139,8 +146,20 @@ QString LockDataFolder(const QString& folder)
     return KeepDataFolderClaim(ClaimDataFolder(folder));
 }
 
+void SetDataFolderClaimPending(std::function<void()> settle)
+{
+    pendingClaim() = std::move(settle);
+}
+
+void SettleDataFolderLock()
+{
+    if (const std::function<void()> settle = std::exchange(pendingClaim(), nullptr))
+        settle();
+}
+
 QString DataFolderWriteRefusal()
 {
+    SettleDataFolderLock();
     return held().refusal;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -43,7 +44,14 @@ DataFolderClaim ClaimDataFolder(const QString& folder);
 // LockDataFolder had run. Returns the refusal. On the main thread.
 QString KeepDataFolderClaim(DataFolderClaim claim);
 
-// Empty while this copy may write into its data folder; otherwise the text above.
+// While a claim is still being made on another thread: `settle` decides it at once (and keeps
+// it). Every question whether the folder may be written settles it first. Empty: none pending.
+void SetDataFolderClaimPending(std::function<void()> settle);
+// Decides a pending claim now, waiting for it if need be.
+void SettleDataFolderLock();
+
+// Empty while this copy may write into its data folder; otherwise the text above. Settles a
+// pending claim first.
 QString DataFolderWriteRefusal();
 
 // Gives the lock up (also at the program's end).

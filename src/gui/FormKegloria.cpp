@@ -497,6 +497,11 @@ void TFormBowling::ButtonSpeichernClick()
 
 bool TFormBowling::saveGameDay()
 {
+    // A save right at the start waits until the folder's lock is decided; a refusal has been
+    // told by then.
+    SettleDataFolderLock();
+    if (!m_ui->ButtonSpeichern->isEnabled())
+        return false;
     const SaveFlowResult saved = RunSaveFlow(this, m_day);
     if (saved.dateChosen)
         m_ui->LabelSpieltag->setText(saved.heading);
@@ -509,6 +514,7 @@ bool TFormBowling::saveGameDay()
 
 bool TFormBowling::maySave()
 {
+    SettleDataFolderLock();
     if (m_ui->ButtonSpeichern->isEnabled())
         return true;
     ShowMessageWithBeep(MessageInformation,

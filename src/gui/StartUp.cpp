@@ -21,8 +21,8 @@ namespace
 
 constexpr int LastPictureMilliseconds = 500;
 
-// Hands the data folder's claim over to the main thread once both the claim and the main
-// window's first picture are there.
+// Hands the data folder's claim over to the main thread right after the main window's first
+// picture, or earlier when something asks whether the folder may be written.
 class DataFolderTaking : public QObject
 {
 public:
@@ -30,6 +30,7 @@ public:
         : QObject(window), m_taken(std::move(taken))
     {
         window->installEventFilter(this);
+        SetDataFolderClaimPending([this] { handOver(); });
         const QString folder = DataDirectory();
         const bool made = MakeDataDirectory();
         m_worker = std::thread([this, folder, made] {
@@ -37,30 +38,23 @@ public:
             RemoveLeftoverTemporaries(folder);
             // Another computer may have the folder open.
             m_claim = made ? ClaimDataFolder(folder) : DataFolderClaim();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_claimed = true;
-                    handOver();
-                },
-                Qt::QueuedConnection);
         });
     }
 
     ~DataFolderTaking() override
     {
-        // Ended before the hand-over: the lock is still kept, so that it is given back in order.
-        m_worker.join();
-        if (!m_handedOver)
-            KeepDataFolderClaim(std::move(m_claim));
+        // Ended before the first picture: the lock is still kept, so that it is given back in order.
+        if (!m_handedOver) {
+            SetDataFolderClaimPending(nullptr);
+            KeepDataFolderClaim(settledClaim());
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_painted) {
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            m_painted = true;
             // Queued: the picture is finished and on the screen first.
             QMetaObject::invokeMethod(this, &DataFolderTaking::handOver, Qt::QueuedConnection);
         }
@@ -68,20 +62,27 @@ protected:
     }
 
 private:
+    // Waits for the worker only when the disk has been slower than the window.
+    DataFolderClaim settledClaim()
+    {
+        if (m_worker.joinable())
+            m_worker.join();
+        return std::move(m_claim);
+    }
+
     void handOver()
     {
-        if (!m_painted || !m_claimed || m_handedOver)
+        if (m_handedOver)
             return;
         m_handedOver = true;
-        m_taken(KeepDataFolderClaim(std::move(m_claim)));
+        SetDataFolderClaimPending(nullptr);
+        m_taken(KeepDataFolderClaim(settledClaim()));
     }
 
     std::function<void(const QString&)> m_taken;
     std::thread m_worker;
-    // Written by the worker before it reports; read on the main thread only after that.
+    // The worker's alone until it has been joined.
     DataFolderClaim m_claim;
-    bool m_claimed = false;
-    bool m_painted = false;
     bool m_handedOver = false;
 };
 

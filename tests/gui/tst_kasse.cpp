@@ -10,6 +10,7 @@
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "StartUp.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -25,8 +26,10 @@
 #include <QRadioButton>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
+#include <memory>
 
 using namespace LedgerTest;
 
@@ -53,7 +56,8 @@ QString row(QWidget* w, const char* table, int r)
 
 void clickCell(QTableWidget* table, int r, int c)
 {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(r, c)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(r, c)).center());
 }
 
 // What the ledger holds for a member on a day, read back without any window.
@@ -62,7 +66,8 @@ Cents paidIn(const QString& folder, const QDate& day, const QString& member)
     LedgerDatabase db;
     if (!db.openReadOnly(folder))
         return -1;
-    const std::optional<GameDayPayments> payments = LoadGameDayPayments(db, day, RuleVariant::PinDifference, nullptr);
+    const std::optional<GameDayPayments> payments =
+        LoadGameDayPayments(db, day, RuleVariant::PinDifference, nullptr);
     if (!payments)
         return -1;
     for (const PaymentLine& line : payments->Lines)
@@ -89,6 +94,7 @@ private Q_SLOTS:
     void yearClosingAsksFirst();
     void cashBookPrintedAndExported();
     void folderOpenElsewhereOnlyReads();
+    void saveRightAtTheStartWaitsForTheFolderLock();
     void dataFolderChoiceRefusesWhatIsNoFolder_data();
     void dataFolderChoiceRefusesWhatIsNoFolder();
 
@@ -192,8 +198,7 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
     QCOMPARE(shown, QStringList({"Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|",
                                  "Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|",
                                  "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|"}));
-    QCOMPARE(m_messages,
-             QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
+    QCOMPARE(m_messages, QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
     QCOMPARE(paidIn(folder(), March5, "Meier"), Cents(325));
     QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(50));
     QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
@@ -213,8 +218,10 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(row(&dialog, "TableKasse", 0), QStringLiteral("Meier|2,00 EUR|0,00 EUR|2,00 EUR|0,00 EUR|"));
-        QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|0,00 EUR|0,00 EUR|0,00 EUR|0,55 EUR|"));
-        QCOMPARE(row(&dialog, "TableKasse", 2), QStringLiteral("Schulz|0,00 EUR|0,00 EUR|0,00 EUR|2,75 EUR|"));
+        QCOMPARE(row(&dialog, "TableKasse", 1),
+                 QStringLiteral("Müller|0,00 EUR|0,00 EUR|0,00 EUR|0,55 EUR|"));
+        QCOMPARE(row(&dialog, "TableKasse", 2),
+                 QStringLiteral("Schulz|0,00 EUR|0,00 EUR|0,00 EUR|2,75 EUR|"));
         // Over every game day of the book, per member.
         QCOMPARE(gridOf(&dialog, "TableKasseOffen")->rowCount(), 3);
         QCOMPARE(row(&dialog, "TableKasseOffen", 0), QStringLiteral("Meier|6,25 EUR|3,25 EUR|3,00 EUR"));
@@ -232,7 +239,8 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
     QCOMPARE(players->horizontalHeaderItem(last)->text(), QStringLiteral("Offen"));
     QStringList open;
     for (int r = 0; r < players->rowCount(); ++r)
-        open << cellText(&season, "TableSaisonSpieler", r, 0) + "=" + cellText(&season, "TableSaisonSpieler", r, last);
+        open << cellText(&season, "TableSaisonSpieler", r, 0) + "=" +
+                    cellText(&season, "TableSaisonSpieler", r, last);
     open.sort();
     QCOMPARE(open, QStringList({"Meier=3,00 EUR", "Müller=1,05 EUR", "Schulz=2,75 EUR"}));
     season.close();
@@ -250,7 +258,8 @@ void TestKasse::unsavedDayIsOfferedForSaving()
     m_answers = {AnswerYes};
     QString title;
     onNextDialog([&](QWidget* dialog) {
-        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))->setSelectedDate(QDate(2003, 3, 26));
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
+            ->setSelectedDate(QDate(2003, 3, 26));
         onNextDialog([&](QWidget* kasse) {
             title = kasse->windowTitle();
             clickChild(kasse, "ButtonKasseSchliessen");
@@ -259,9 +268,10 @@ void TestKasse::unsavedDayIsOfferedForSaving()
     });
     clickChild(&window, "ButtonKasse");
 
-    QCOMPARE(m_messages, QStringList({"2: Der Spieltag im Fenster ist nicht gespeichert. Zahlungen werden unter "
-                                      "dem Datum des gespeicherten Spieltags eingetragen.\r\rSoll er jetzt "
-                                      "gespeichert werden ?"}));
+    QCOMPARE(m_messages,
+             QStringList({"2: Der Spieltag im Fenster ist nicht gespeichert. Zahlungen werden unter "
+                          "dem Datum des gespeicherten Spieltags eingetragen.\r\rSoll er jetzt "
+                          "gespeichert werden ?"}));
     QTRY_COMPARE(title, QStringLiteral("Kasse – Spieltag vom 26. März 2003"));
     QVERIFY(QFileInfo::exists(m_dir->filePath("Bowling_20030326.BWL")));
     QVERIFY(!window.hasUnsavedChanges());
@@ -336,7 +346,8 @@ void TestKasse::yearClosingAsksFirst()
     auto* reopening = child<QPushButton>(&book, "ButtonKassenbuchOeffnen");
     const QString question = QStringLiteral(
         "1: Soll das Jahr 2003 abgeschlossen werden (Jahresabschluss) ?\r\rDanach können seine Einträge und "
-        "Zahlungen nicht mehr geändert werden; der Endbestand von 55,00 EUR ist der Anfangsbestand von 2004.");
+        "Zahlungen nicht mehr geändert werden; der Endbestand von 55,00 EUR ist der Anfangsbestand von "
+        "2004.");
 
     m_answers = {AnswerNo};
     QTest::mouseClick(closing, Qt::LeftButton);
@@ -370,7 +381,8 @@ void TestKasse::yearClosingAsksFirst()
     QTest::mouseClick(reopening, Qt::LeftButton);
     QVERIFY(!book.Book()->Closed);
     QCOMPARE(m_messages.size(), 2);
-    QVERIFY(m_messages.at(0).startsWith(QStringLiteral("1: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
+    QVERIFY(m_messages.at(0).startsWith(
+        QStringLiteral("1: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
     QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
     book.close();
 }
@@ -428,7 +440,8 @@ void TestKasse::folderOpenElsewhereOnlyReads()
     info.close();
 
     const QString refusal = LockDataFolder(folder());
-    QVERIFY2(refusal.contains(QStringLiteral("ist geöffnet von kassierer auf %1").arg(host)), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QStringLiteral("ist geöffnet von kassierer auf %1").arg(host)),
+             qPrintable(refusal));
     QCOMPARE(DataFolderWriteRefusal(), refusal);
 
     GameDay day;
@@ -458,13 +471,50 @@ void TestKasse::folderOpenElsewhereOnlyReads()
     QCOMPARE(DataFolderWriteRefusal(), QString());
 }
 
+void TestKasse::saveRightAtTheStartWaitsForTheFolderLock()
+{
+    // Another copy has the folder open; this one takes its lock beside the window's making.
+    QLockFile other(QDir(folder()).filePath(DataFolderLockName));
+    QVERIFY(other.tryLock(0));
+    GameDay day;
+    TFormBowling window(day);
+    TakeDataFolderBeside(&window, [&window](const QString& refusal) { window.DataFolderTaken(refusal); });
+    auto* save = child<QPushButton>(&window, "ButtonSpeichern");
+    QVERIFY(save->isEnabled());
+    // A save dialog must not come up; should it, it is closed and counted.
+    const auto dialogs = std::make_shared<int>(0);
+    QTimer::singleShot(0, [dialogs] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            ++*dialogs;
+            dialog->close();
+        }
+    });
+
+    // Alt+S before the window has even painted: the lock is decided first.
+    save->click();
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QStringLiteral("ist geöffnet von")), qPrintable(m_messages.first()));
+    QCOMPARE(DataFolderWriteRefusal(), m_messages.first().mid(3));
+    QCoreApplication::processEvents();
+    QCOMPARE(*dialogs, 0);
+    // The first picture then hands over nothing more.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.size(), 1);
+}
+
 void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "3: Bitte einen Ordner angeben.";
-    QTest::newRow("relative") << "DATEN" << "3: \"DATEN\" ist kein vollständiger Pfad eines Ordners.";
-    QTest::newRow("missing") << "/nicht/da" << "3: Den Ordner \"/nicht/da\" gibt es nicht.";
+    QTest::newRow("empty") << ""
+                           << "3: Bitte einen Ordner angeben.";
+    QTest::newRow("relative") << "DATEN"
+                              << "3: \"DATEN\" ist kein vollständiger Pfad eines Ordners.";
+    QTest::newRow("missing") << "/nicht/da"
+                             << "3: Den Ordner \"/nicht/da\" gibt es nicht.";
 }
 
 // From the info box; a refused folder leaves the setting as it was.
