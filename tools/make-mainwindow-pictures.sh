@@ -51,3 +51,10 @@ done
 args+=(-fill '#1b3c73' -stroke '#0f2447' -draw 'circle 38,126 38,98'
   -fill '#0f2447' -stroke none -draw 'circle 30,112 30,108' -draw 'circle 42,108 42,104' -draw 'circle 40,120 40,116')
 convert "${args[@]}" "$out/bowling.png"
+
+# The window icon at the size window lists and task bars show.
+convert "$out/../kegloria.png" -resize 64x64 "$out/kegloria-64.png"
+# Eight bits per channel: the program unpacks them at every start, and the screen shows no more.
+for f in "$out"/*.png "$out/../kegloria.png"; do
+  convert "$f" -depth 8 -define png:compression-level=9 "$f"
+done
