@@ -9,6 +9,7 @@
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "ProgramModules.h"
 #include "SeasonCharts.h"
 #include "ui_FormSaison.h"
 
@@ -60,6 +61,11 @@ QTableWidgetItem* cell(const QString& text, bool alignRight)
 }
 
 } // namespace
+
+TFormSaison::ChartsPreload::ChartsPreload()
+{
+    PreloadModule(QStringLiteral("kegloria-charts"));
+}
 
 TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFormSaison>()), m_files(folder), m_variant(variant)

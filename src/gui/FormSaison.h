@@ -34,6 +34,10 @@ private:
     void ShowSeason();
 
     std::unique_ptr<Ui::TFormSaison> m_ui;
+    // Before the folder is listed: the charts' module loads meanwhile.
+    struct ChartsPreload {
+        ChartsPreload();
+    } m_chartsPreload;
     SeasonFolderFiles m_files;
     RuleVariant m_variant;
     TSeasonCharts* m_charts = nullptr;

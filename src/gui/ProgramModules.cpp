@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
+
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -13,6 +17,24 @@ QStringList& foldersForTesting()
     static QStringList folders;
     return folders;
 }
+
+// Modules may be loaded on a thread of their own: the table and the folders are shared.
+QMutex& modulesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Joined at the program's end, so that no load runs on into the program's tear-down.
+struct Preloads {
+    Preloads() { modulesMutex(); }
+    ~Preloads()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    std::vector<std::thread> threads;
+};
 
 QHash<QString, QLibrary*>& loadedModules()
 {
@@ -40,6 +62,9 @@ QLibrary* loadModule(const QString& module, QString* error)
     for (const QString& folder : moduleFolders()) {
         auto* library = new QLibrary(QDir(folder).filePath(module));
         if (library->load()) {
+            // Loaded on a thread of its own, it still belongs to the program's main thread.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                library->moveToThread(app->thread());
             loaded.insert(module, library);
             return library;
         }
@@ -59,6 +84,7 @@ QLibrary* loadModule(const QString& module, QString* error)
 
 QFunctionPointer ResolveModuleFunction(const QString& module, const char* name, QString* error)
 {
+    const QMutexLocker locker(&modulesMutex());
     QLibrary* library = loadModule(module, error);
     if (!library)
         return nullptr;
@@ -69,8 +95,21 @@ QFunctionPointer ResolveModuleFunction(const QString& module, const char* name, 
     return function;
 }
 
+void PreloadModule(const QString& module)
+{
+    static Preloads preloads;
+    const QMutexLocker locker(&modulesMutex());
+    if (loadedModules().contains(module))
+        return;
+    preloads.threads.emplace_back([module] {
+        const QMutexLocker load(&modulesMutex());
+        loadModule(module, nullptr);
+    });
+}
+
 void SetModuleFoldersForTesting(const QStringList& folders)
 {
+    const QMutexLocker locker(&modulesMutex());
     foldersForTesting() = folders;
     // Forgotten, not unloaded: code of a module may still be in use.
     loadedModules().clear();
