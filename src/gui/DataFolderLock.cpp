@@ -142,6 +142,8 @@ QString LockDataFolder(const QString& folder)
     const HeldLock& state = held();
     if (state.folder == QDir::cleanPath(folder) && (state.lock || !state.refusal.isEmpty()))
         return state.refusal;
+    // Given up before the new one is tried: the same folder under another name is not refused
+    // as held by this very copy.
     UnlockDataFolder();
     return KeepDataFolderClaim(ClaimDataFolder(folder));
 }

@@ -7,7 +7,6 @@
 #include <QMutex>
 
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -26,14 +25,14 @@ QMutex& modulesMutex()
 }
 
 // Joined at the program's end, so that no load runs on into the program's tear-down.
-struct Preloads {
-    Preloads() { modulesMutex(); }
-    ~Preloads()
+struct Preload {
+    Preload() { modulesMutex(); }
+    ~Preload()
     {
-        for (std::thread& thread : threads)
+        if (thread.joinable())
             thread.join();
     }
-    std::vector<std::thread> threads;
+    std::thread thread;
 };
 
 QHash<QString, QLibrary*>& loadedModules()
@@ -97,12 +96,17 @@ QFunctionPointer ResolveModuleFunction(const QString& module, const char* name, 
 
 void PreloadModule(const QString& module)
 {
-    static Preloads preloads;
-    const QMutexLocker locker(&modulesMutex());
-    if (loadedModules().contains(module))
-        return;
-    preloads.threads.emplace_back([module] {
-        const QMutexLocker load(&modulesMutex());
+    static Preload preload;
+    // An earlier load has long ended (or fails again now): one thread at a time.
+    if (preload.thread.joinable())
+        preload.thread.join();
+    {
+        const QMutexLocker locker(&modulesMutex());
+        if (loadedModules().contains(module))
+            return;
+    }
+    preload.thread = std::thread([module] {
+        const QMutexLocker locker(&modulesMutex());
         loadModule(module, nullptr);
     });
 }
