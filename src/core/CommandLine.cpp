@@ -41,7 +41,8 @@ QString usage(const std::vector<ExtraCommand>& extra)
                                   "        kegloria --export-csv DATEI.BWL\n"
                                   "        kegloria --season-csv JAHR [ORDNER]\n");
     for (const ExtraCommand& command : extra)
-        text += QStringLiteral("        kegloria ") + command.Usage + QLatin1Char('\n');
+        if (!command.Usage.isEmpty())
+            text += QStringLiteral("        kegloria ") + command.Usage + QLatin1Char('\n');
     return text + QStringLiteral("        kegloria --help | --version\n");
 }
 
@@ -194,9 +195,11 @@ int runCommand(int argc, char* argv[], const QStringList& args, const std::vecto
     }
     const auto other =
         std::find_if(extra.begin(), extra.end(), [&](const ExtraCommand& c) { return command == c.Name; });
-    const bool exportCommand = command == QLatin1String("--export-csv") && args.size() == 2;
+    // A command given by the program's other parts takes the place of the built-in one.
+    const bool builtIn = other == extra.end();
+    const bool exportCommand = builtIn && command == QLatin1String("--export-csv") && args.size() == 2;
     const bool seasonCommand =
-        command == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3);
+        builtIn && command == QLatin1String("--season-csv") && (args.size() == 2 || args.size() == 3);
     const bool otherCommand = other != extra.end() && args.size() - 1 >= other->MinArguments &&
                               args.size() - 1 <= other->MaxArguments;
     if (!exportCommand && !seasonCommand && !otherCommand) {

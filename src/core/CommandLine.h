@@ -13,6 +13,7 @@
 // name, and what runs it. Run gets the arguments after the name and returns the exit code.
 struct ExtraCommand {
     QString Name;
+    // Empty for a command that takes the place of a built-in one of the same name and usage.
     QString Usage;
     QString Help;
     int MinArguments = 0;

@@ -362,12 +362,14 @@ QString SeasonCsv(const Season& season)
 {
     QString csv = line({QStringLiteral("Spieler"), QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
                         QStringLiteral("Unentschuldigt"), QStringLiteral("Pins"), QStringLiteral("Schnitt"),
-                        QStringLiteral("Strikes"), QStringLiteral("Fouls"), QStringLiteral("Bezahlt"),
-                        QStringLiteral("Hinweis")});
+                        QStringLiteral("Strikes"), QStringLiteral("Fouls"), QStringLiteral("Fällig"),
+                        QStringLiteral("Bezahlt"), QStringLiteral("Offen"), QStringLiteral("Hinweis")});
     for (const SeasonPlayer& p : season.Players)
         csv += line({CsvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
                      QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
                      QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
+                     p.Received ? CsvMoney(*p.Received) : QString(),
+                     p.Received ? CsvMoney(p.Paid - *p.Received) : QString(),
                      p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});

@@ -27,7 +27,10 @@ struct SeasonPlayer {
     int Pins = 0;
     int Strikes = 0;
     int Fouls = 0;
+    // What his game days of the season charged him ("Fällig").
     Cents Paid = 0;
+    // What the ledger holds as paid for those game days; nothing where the ledger does not tell.
+    std::optional<Cents> Received;
     // Every game day the player's name was in, in date order.
     std::vector<SeasonPlayerDay> Days;
 

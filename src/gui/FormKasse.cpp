@@ -5,10 +5,13 @@
 #include "KeyboardViews.h"
 #include "LedgerDialogs.h"
 #include "LedgerText.h"
+#include "LedgerYears.h"
 #include "MessageBox.h"
 #include "ui_FormKasse.h"
 
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -22,12 +25,6 @@ QString longDate(const QDate& date)
     return QLocale().toString(date, QStringLiteral("d. MMMM yyyy"));
 }
 
-// The typed text of an amount: as the table shows it, without the currency.
-QString amountText(Cents cents)
-{
-    return FormatFixed2(cents, 0);
-}
-
 } // namespace
 
 TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
@@ -38,35 +35,42 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
     setWindowTitle(gameDay.isValid() ? QStringLiteral("Kasse – Spieltag vom %1").arg(longDate(gameDay))
                                      : QStringLiteral("Kasse"));
     QTableWidget* players = m_ui->TableKasse;
-    players->setColumnCount(6);
+    players->setColumnCount(7);
     players->setHorizontalHeaderLabels({QStringLiteral("Spieler"), QStringLiteral("Fällig"),
                                         QStringLiteral("Bezahlt"), QStringLiteral("Offen"),
-                                        QStringLiteral("Früher offen"), QStringLiteral("Notiz")});
+                                        QStringLiteral("Früher offen"), QStringLiteral("Guthaben"),
+                                        QStringLiteral("Notiz")});
     QTableWidget* open = m_ui->TableKasseOffen;
-    open->setColumnCount(4);
+    open->setColumnCount(5);
     open->setHorizontalHeaderLabels({QStringLiteral("Mitglied"), QStringLiteral("Fällig"),
-                                     QStringLiteral("Bezahlt"), QStringLiteral("Offen")});
+                                     QStringLiteral("Bezahlt"), QStringLiteral("Offen"),
+                                     QStringLiteral("Guthaben")});
     for (QTableWidget* table : {players, open}) {
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
         MakeBrowseOnly(table);
     }
-    // After the browse-only filter, so that this one sees the keys first.
+    // After the browse-only filter, so that these see the keys first.
     players->installEventFilter(this);
+    open->installEventFilter(this);
+    // A click into the amount takes the whole text, so that the next digits replace it.
+    m_ui->EditKasseBetrag->installEventFilter(this);
 
+    m_ui->DateKasseEingang->setDate(QDate::currentDate());
+    m_ui->ComboKasseFuer->addItem(QStringLiteral("älteste offene Beträge zuerst"));
     const bool withDay = gameDay.isValid();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_ui->LabelKasseSpieler, players, m_ui->LabelKasseBetrag, m_ui->EditKasseBetrag,
-             m_ui->LabelKasseNotiz, m_ui->EditKasseNotiz, m_ui->ButtonKasseEintragen,
-             m_ui->ButtonKasseBezahlt, m_ui->ButtonKasseZuruecknehmen, m_ui->LabelKasseSumme})
+    if (withDay)
+        m_ui->ComboKasseFuer->addItem(QStringLiteral("für den Spieltag vom %1").arg(GameDayDateText(gameDay)));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->LabelKasseSpieler, players, m_ui->ButtonKasseBezahlt,
+                                                      m_ui->LabelKasseSumme})
         w->setVisible(withDay);
     m_ui->LabelKasseSpieltag->setText(
-        withDay
-            ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
-            : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die offenen Beträge "
-                             "und das Kassenbuch."));
+        withDay ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
+                : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die Mitglieder mit "
+                                 "ihren offenen Beträgen; eine Zahlung geht an die ältesten offenen Beträge."));
 
     connect(players, &QTableWidget::currentCellChanged, this, [this](int row) { PlayerRowChanged(row); });
+    connect(open, &QTableWidget::currentCellChanged, this, [this](int row) { MemberRowChanged(row); });
     connect(m_ui->ButtonKasseBezahlt, &QPushButton::clicked, this, &TFormKasse::ButtonKasseBezahltClick);
     connect(m_ui->ButtonKasseEintragen, &QPushButton::clicked, this, &TFormKasse::ButtonKasseEintragenClick);
     connect(m_ui->EditKasseBetrag, &QLineEdit::returnPressed, this, &TFormKasse::ButtonKasseEintragenClick);
@@ -74,14 +78,17 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
     connect(m_ui->ButtonKasseZuruecknehmen, &QPushButton::clicked, this,
             &TFormKasse::ButtonKasseZuruecknehmenClick);
     connect(m_ui->ButtonKassenbuch, &QPushButton::clicked, this, &TFormKasse::ButtonKassenbuchClick);
+    connect(m_ui->ButtonKasseBeginnen, &QPushButton::clicked, this, &TFormKasse::ButtonKasseBeginnenClick);
     connect(m_ui->ButtonKasseSchliessen, &QPushButton::clicked, this, &QDialog::accept);
 
     OpenLedger(m_db, folder, m_writeRefusal);
     ShowPayments(0);
-    if (withDay)
+    if (withDay) {
+        m_ui->ComboKasseFuer->setCurrentIndex(1);
         players->setFocus();
-    else
+    } else {
         open->setFocus();
+    }
 }
 
 TFormKasse::~TFormKasse() = default;
@@ -96,19 +103,34 @@ void TFormKasse::ShowPayments(int row)
                       ? QStringLiteral("Im Datenverzeichnis sind noch keine Zahlungen eingetragen.")
                       : m_db.errorMessage());
 
-    std::vector<QStringList> rows;
     m_payments.reset();
-    if (m_gameDay.isValid() && m_db.isOpen()) {
+    m_accounts.reset();
+    if (m_db.isOpen()) {
         QString error;
-        m_payments = LoadGameDayPayments(m_db, m_gameDay, m_variant, &error);
+        m_accounts = LoadAccounts(m_db, m_variant, &error);
+        if (!m_accounts)
+            notes << error;
+    }
+    if (m_accounts && m_gameDay.isValid()) {
+        QString error;
+        m_payments = GameDayPaymentsOf(m_db, *m_accounts, m_gameDay, &error);
         if (!m_payments)
             notes << error;
     }
+    if (m_accounts)
+        for (const DueChange& c : m_accounts->Changes)
+            notes << (c.DayMissing ? QStringLiteral("Der Spieltag vom %1 fehlt: für %2 sind %3 nicht mehr fällig.")
+                                         .arg(GameDayDateText(c.Date), c.Name, ShownMoney(c.Before))
+                                   : QStringLiteral("Geändert: %1 am Spieltag vom %2: fällig %3 statt %4.")
+                                         .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After),
+                                              ShownMoney(c.Before)));
+
+    std::vector<QStringList> rows;
     if (m_payments) {
         Cents due = 0, paid = 0;
         for (const PaymentLine& line : m_payments->Lines) {
             rows.push_back({line.Name, ShownMoney(line.Due), ShownMoney(line.Paid), ShownMoney(line.Open()),
-                            ShownMoney(line.OpenEarlier), line.Note});
+                            ShownMoney(line.OpenEarlier), ShownMoney(line.Credit), line.Note});
             due += line.Due;
             paid += line.Paid;
         }
@@ -116,6 +138,10 @@ void TFormKasse::ShowPayments(int row)
                                            .arg(ShownMoney(due), ShownMoney(paid), ShownMoney(due - paid)));
         if (!m_payments->Refusal.isEmpty() && m_writeRefusal.isEmpty())
             notes << m_payments->Refusal;
+        for (const QString& name : m_payments->SharedNames)
+            notes << QStringLiteral("Am Spieltag heißen mehrere Spieler \"%1\": ihre Beträge werden einem "
+                                    "Mitglied zugerechnet. Bitte die Namen im Spieltag unterscheiden.")
+                         .arg(name);
         for (const DuesProblem& p : m_payments->Problems)
             notes << QStringLiteral("Nicht gezählt: %1: %2").arg(p.FileName, p.Message);
     } else {
@@ -124,32 +150,39 @@ void TFormKasse::ShowPayments(int row)
     QTableWidget* players = m_ui->TableKasse;
     {
         const QSignalBlocker quiet(players);
-        FillTable(players, rows, {5});
+        FillTable(players, rows, {6});
         if (!rows.empty())
             players->setCurrentCell(std::clamp(row, 0, int(rows.size()) - 1), 0);
     }
-    PlayerRowChanged(players->currentRow());
 
     std::vector<QStringList> openRows;
-    std::optional<OpenAmounts> open;
-    if (m_db.isOpen()) {
-        QString error;
-        open = LoadOpenAmounts(m_db, m_variant, {}, &error);
-        if (!open)
-            notes << error;
+    const int start = m_accounts ? m_accounts->StartYear : 0;
+    if (m_accounts) {
+        for (const MemberAccount& m : m_accounts->Members)
+            openRows.push_back({m.Name, ShownMoney(m.TotalDue), ShownMoney(m.TotalPaid), ShownMoney(m.Open()),
+                                ShownMoney(m.Credit())});
+        if (start != 0)
+            m_ui->LabelKasseOffenSumme->setText(QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3. %4")
+                                                    .arg(start)
+                                                    .arg(ShownMoney(m_accounts->TotalDue()),
+                                                         ShownMoney(m_accounts->TotalPaid()),
+                                                         BookStartSentence(start)));
     }
-    if (open && open->FirstYear != 0) {
-        for (const MemberOpenAmount& m : open->Members)
-            openRows.push_back({m.Name, ShownMoney(m.Due), ShownMoney(m.Paid), ShownMoney(m.Open())});
-        m_ui->LabelKasseOffenSumme->setText(
-            QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3, offen %4")
-                .arg(open->FirstYear)
-                .arg(ShownMoney(open->TotalDue), ShownMoney(open->TotalPaid), ShownMoney(open->TotalOpen())));
-    } else {
-        m_ui->LabelKasseOffenSumme->setText(QStringLiteral("Offene Beträge zählen ab dem ersten Jahr, in dem "
-                                                           "eine Zahlung eingetragen ist."));
+    if (start == 0)
+        m_ui->LabelKasseOffenSumme->setText(BookStartSentence(0));
+    m_ui->ButtonKasseBeginnen->setVisible(m_db.isOpen() && !m_db.isReadOnly() && start == 0);
+    {
+        QTableWidget* members = m_ui->TableKasseOffen;
+        const int memberRow = members->currentRow();
+        const QSignalBlocker quiet(members);
+        FillTable(members, openRows);
+        if (!openRows.empty())
+            members->setCurrentCell(std::clamp(memberRow, 0, int(openRows.size()) - 1), 0);
     }
-    FillTable(m_ui->TableKasseOffen, openRows);
+    if (m_gameDay.isValid() && !m_memberChosenBelow)
+        PlayerRowChanged(players->currentRow());
+    else
+        MemberRowChanged(m_ui->TableKasseOffen->currentRow());
 
     notes.removeDuplicates();
     m_ui->LabelKasseHinweis->setText(notes.join(QLatin1Char('\n')));
@@ -159,12 +192,15 @@ void TFormKasse::ShowPayments(int row)
 
 void TFormKasse::enableChanges()
 {
-    const bool canChange = m_payments && m_db.isOpen() && !m_db.isReadOnly() &&
-                           m_payments->Refusal.isEmpty() && currentLine() != nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->EditKasseBetrag, m_ui->EditKasseNotiz,
-                                                      m_ui->ButtonKasseEintragen, m_ui->ButtonKasseBezahlt,
-                                                      m_ui->ButtonKasseZuruecknehmen})
-        w->setEnabled(canChange);
+    const bool writable = m_accounts && m_db.isOpen() && !m_db.isReadOnly() && m_accounts->StartYear != 0 &&
+                          (!m_payments || m_payments->Refusal.isEmpty() || m_memberChosenBelow);
+    const bool member = !currentMember().second.isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->DateKasseEingang, m_ui->EditKasseBetrag,
+                                                      m_ui->ComboKasseFuer, m_ui->EditKasseNotiz,
+                                                      m_ui->ButtonKasseEintragen, m_ui->ButtonKasseZuruecknehmen})
+        w->setEnabled(writable && member);
+    m_ui->ButtonKasseBezahlt->setEnabled(writable && currentLine() && currentLine()->Open() > 0 &&
+                                         m_payments && m_payments->Refusal.isEmpty());
 }
 
 const PaymentLine* TFormKasse::currentLine() const
@@ -175,24 +211,61 @@ const PaymentLine* TFormKasse::currentLine() const
     return &m_payments->Lines[size_t(row)];
 }
 
+std::pair<qint64, QString> TFormKasse::currentMember() const
+{
+    if (!m_memberChosenBelow && m_gameDay.isValid()) {
+        const PaymentLine* line = currentLine();
+        return line ? std::pair{line->MemberId, line->Name} : std::pair{qint64(0), QString()};
+    }
+    const int row = m_ui->TableKasseOffen->currentRow();
+    if (!m_accounts || row < 0 || row >= int(m_accounts->Members.size()))
+        return {0, QString()};
+    const MemberAccount& m = m_accounts->Members[size_t(row)];
+    return {m.MemberId, m.Name};
+}
+
 void TFormKasse::PlayerRowChanged(int)
 {
-    const PaymentLine* line = currentLine();
-    m_ui->EditKasseBetrag->setText(line && line->Paid != 0 ? amountText(line->Paid) : QString());
-    m_ui->EditKasseNotiz->setText(line ? line->Note : QString());
+    m_memberChosenBelow = false;
+    m_ui->EditKasseBetrag->clear();
+    m_ui->EditKasseNotiz->clear();
+    if (m_ui->ComboKasseFuer->count() > 1)
+        m_ui->ComboKasseFuer->setCurrentIndex(1);
+    enableChanges();
+}
+
+void TFormKasse::MemberRowChanged(int)
+{
+    m_memberChosenBelow = true;
+    m_ui->EditKasseBetrag->clear();
+    m_ui->EditKasseNotiz->clear();
+    m_ui->ComboKasseFuer->setCurrentIndex(0);
+    enableChanges();
 }
 
 bool TFormKasse::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->TableKasse && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->EditKasseBetrag && event->type() == QEvent::MouseButtonPress) {
+        QTimer::singleShot(0, m_ui->EditKasseBetrag, &QLineEdit::selectAll);
+        return QDialog::eventFilter(watched, event);
+    }
+    const bool table = watched == m_ui->TableKasse || watched == m_ui->TableKasseOffen;
+    if (table && event->type() == QEvent::FocusIn) {
+        if (watched == m_ui->TableKasseOffen && !m_memberChosenBelow)
+            MemberRowChanged(m_ui->TableKasseOffen->currentRow());
+        else if (watched == m_ui->TableKasse && m_memberChosenBelow)
+            PlayerRowChanged(m_ui->TableKasse->currentRow());
+    }
+    if (table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return QDialog::eventFilter(watched, event);
-        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (watched == m_ui->TableKasse &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             ButtonKasseBezahltClick();
             return true;
         }
-        // A typed amount goes where amounts are typed.
+        // A typed amount goes where amounts are typed, in place of what stood there.
         const QString text = key->text();
         if (text.size() == 1 &&
             (text.at(0).isDigit() || text == QLatin1String(",") || text == QLatin1String(".")) &&
@@ -205,6 +278,35 @@ bool TFormKasse::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TFormKasse::recordPayment(PaymentInput payment)
+{
+    QString message;
+    PaymentOutcome outcome = RecordPayment(m_db, payment, m_variant, &message);
+    if (outcome == PaymentOutcome::WouldBeCredit &&
+        ShowMessageWithBeep(MessageConfirmation, message, this) == AnswerYes) {
+        payment.AsCredit = true;
+        outcome = RecordPayment(m_db, payment, m_variant, &message);
+    } else if (outcome == PaymentOutcome::WouldBeCredit) {
+        m_ui->EditKasseBetrag->setFocus();
+        m_ui->EditKasseBetrag->selectAll();
+        return;
+    }
+    if (outcome != PaymentOutcome::Recorded) {
+        ShowMessageWithBeep(MessageError, message, this);
+        m_ui->EditKasseBetrag->setFocus();
+        m_ui->EditKasseBetrag->selectAll();
+        return;
+    }
+    const bool below = m_memberChosenBelow;
+    ShowPayments(m_ui->TableKasse->currentRow());
+    if (below) {
+        MemberRowChanged(m_ui->TableKasseOffen->currentRow());
+        m_ui->TableKasseOffen->setFocus();
+    } else {
+        m_ui->TableKasse->setFocus();
+    }
+}
+
 void TFormKasse::ButtonKasseBezahltClick()
 {
     const PaymentLine* line = currentLine();
@@ -212,7 +314,7 @@ void TFormKasse::ButtonKasseBezahltClick()
         return;
     const int row = m_ui->TableKasse->currentRow();
     QString error;
-    if (!RecordFullPayment(m_db, m_gameDay, line->Name, m_variant, &error)) {
+    if (!RecordFullPayment(m_db, m_gameDay, line->Name, m_ui->DateKasseEingang->date(), m_variant, &error)) {
         ShowMessageWithBeep(MessageError, error, this);
         return;
     }
@@ -223,40 +325,83 @@ void TFormKasse::ButtonKasseBezahltClick()
 
 void TFormKasse::ButtonKasseEintragenClick()
 {
-    const PaymentLine* line = currentLine();
-    if (!line || !m_ui->ButtonKasseEintragen->isEnabled())
+    const auto [memberId, name] = currentMember();
+    if (name.isEmpty() || !m_ui->ButtonKasseEintragen->isEnabled())
         return;
     const QString typed = m_ui->EditKasseBetrag->text();
     const std::optional<Cents> amount = ParseMoneyText(typed);
-    QString error = amount ? QString() : NotAnAmountMessage(typed);
-    if (amount && RecordPayment(m_db, m_gameDay, line->Name, *amount, m_ui->EditKasseNotiz->text(), m_variant,
-                                &error)) {
-        ShowPayments(m_ui->TableKasse->currentRow());
-        m_ui->TableKasse->setFocus();
+    if (!amount) {
+        ShowMessageWithBeep(MessageError, NotAnAmountMessage(typed), this);
+        m_ui->EditKasseBetrag->setFocus();
+        m_ui->EditKasseBetrag->selectAll();
         return;
     }
-    ShowMessageWithBeep(MessageError, error, this);
-    m_ui->EditKasseBetrag->setFocus();
-    m_ui->EditKasseBetrag->selectAll();
+    PaymentInput payment;
+    payment.MemberId = memberId;
+    payment.Name = name;
+    payment.Received = m_ui->DateKasseEingang->date();
+    payment.Amount = *amount;
+    payment.Note = m_ui->EditKasseNotiz->text();
+    if (m_ui->ComboKasseFuer->currentIndex() == 1)
+        payment.ForGameDay = m_gameDay;
+    recordPayment(payment);
 }
 
 void TFormKasse::ButtonKasseZuruecknehmenClick()
 {
-    const PaymentLine* line = currentLine();
-    if (!line || !m_ui->ButtonKasseZuruecknehmen->isEnabled())
+    const auto [memberId, name] = currentMember();
+    if (name.isEmpty() || !m_ui->ButtonKasseZuruecknehmen->isEnabled() || !m_accounts)
         return;
-    const QString name = line->Name;
-    if (ShowMessageWithBeep(
-            MessageConfirmation,
-            QStringLiteral("Soll die Zahlung von %1 für den Spieltag vom %2 gelöscht werden ?")
-                .arg(name, GameDayDateText(m_gameDay)),
-            this) != AnswerYes)
+    const MemberAccount* account = memberId != 0 ? m_accounts->member(memberId) : nullptr;
+    const AccountPayment* last = nullptr;
+    if (account)
+        for (const AccountPayment& p : account->Payments)
+            if (p.Entry.Cancels == 0 && !p.Entry.Cancelled && p.Entry.Amount > 0)
+                last = &p;
+    if (!last) {
+        ShowMessageWithBeep(MessageInformation,
+                            QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.")
+                                .arg(name),
+                            this);
+        return;
+    }
+    const QDate on = m_ui->DateKasseEingang->date();
+    if (ShowMessageWithBeep(MessageConfirmation,
+                            QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
+                                           "Sie bleibt im Mitgliedskonto sichtbar.")
+                                .arg(name, ShownMoney(last->Entry.Amount), GameDayDateText(last->Entry.Received),
+                                     GameDayDateText(on)),
+                            this) != AnswerYes)
         return;
     QString error;
-    if (!ClearPayment(m_db, m_gameDay, name, &error))
+    if (!CancelPayment(m_db, last->Entry.Id, on, &error))
         ShowMessageWithBeep(MessageError, error, this);
     ShowPayments(m_ui->TableKasse->currentRow());
-    m_ui->TableKasse->setFocus();
+    (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
+}
+
+void TFormKasse::ButtonKasseBeginnenClick()
+{
+    bool ok = false;
+    const int year = QInputDialog::getInt(this, QStringLiteral("Kassenbuch beginnen"),
+                                          QStringLiteral("Erstes Jahr des Kassenbuchs (Spieltage davor sind nicht "
+                                                         "offen):"),
+                                          m_gameDay.isValid() ? m_gameDay.year() : QDate::currentDate().year(), 1,
+                                          9999, 1, &ok);
+    if (!ok)
+        return;
+    const QString typed = QInputDialog::getText(this, QStringLiteral("Kassenbuch beginnen"),
+                                                QStringLiteral("Anfangsbestand am 1. Januar %1:").arg(year),
+                                                QLineEdit::Normal, QStringLiteral("0,00"), &ok);
+    if (!ok)
+        return;
+    const std::optional<Cents> opening = ParseMoneyText(typed);
+    QString error = opening ? QString() : NotAnAmountMessage(typed);
+    if (!opening || !BeginBook(m_db, year, *opening, &error)) {
+        ShowMessageWithBeep(MessageError, error, this);
+        return;
+    }
+    ShowPayments(m_ui->TableKasse->currentRow());
 }
 
 void TFormKasse::ButtonKassenbuchClick()

@@ -25,7 +25,8 @@ namespace
 const QStringList playerColumns{
     QStringLiteral("Spieler"),        QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
     QStringLiteral("Unentschuldigt"), QStringLiteral("Pins"),     QStringLiteral("Schnitt"),
-    QStringLiteral("Strikes"),        QStringLiteral("Fouls"),    QStringLiteral("Bezahlt")};
+    QStringLiteral("Strikes"),        QStringLiteral("Fouls"),    QStringLiteral("Fällig"),
+    QStringLiteral("Bezahlt"),        QStringLiteral("Offen")};
 
 QString averageText(const SeasonPlayer& p)
 {
@@ -49,7 +50,9 @@ QStringList playerCells(const SeasonPlayer& p)
             averageText(p),
             QString::number(p.Strikes),
             QString::number(p.Fouls),
-            shownMoney(p.Paid)};
+            shownMoney(p.Paid),
+            p.Received ? shownMoney(*p.Received) : QString(),
+            p.Received ? shownMoney(p.Paid - *p.Received) : QString()};
 }
 
 QTableWidgetItem* cell(const QString& text, bool alignRight)
@@ -91,22 +94,14 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     if (!years.empty())
         m_ui->ComboBoxSaisonJahr->setCurrentIndex(int(years.size()) - 1);
 
-    m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size() + 1);
-    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(QStringList(playerColumns)
-                                                        << QStringLiteral("Offen"));
-    m_ui->TableSaisonSpieler->horizontalHeaderItem(playerColumns.size())
-        ->setToolTip(QStringLiteral("was der Spieler über alle Spieltage seit Beginn des Kassenbuchs noch "
-                                    "schuldet (Kasse)"));
+    m_ui->TableSaisonSpieler->setColumnCount(playerColumns.size());
+    m_ui->TableSaisonSpieler->setHorizontalHeaderLabels(playerColumns);
+    m_ui->TableSaisonSpieler->horizontalHeaderItem(playerColumns.size() - 2)
+        ->setToolTip(QStringLiteral("was für die Spieltage dieser Saison bezahlt ist (Kasse)"));
     // Read only: the overview never makes or changes the cash book.
     LedgerDatabase ledger;
-    if (ledger.openReadOnly(folder))
-        if (const std::optional<OpenAmounts> open =
-                LoadOpenAmounts(ledger, m_files.Listing(0), variant, {}, nullptr);
-            open && open->FirstYear != 0) {
-            m_openAmountsKnown = true;
-            for (const MemberOpenAmount& m : open->Members)
-                m_openAmounts[m.Name] = m.Open();
-        }
+    if (ledger.openForReading(folder))
+        m_accounts = LoadAccounts(ledger, m_files.Listing(0), variant, nullptr);
     m_ui->TableSaisonSpieler->verticalHeader()->hide();
     m_ui->TableSaisonSpieltage->setColumnCount(3);
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
@@ -135,6 +130,8 @@ void TFormSaison::YearChanged(int index)
     const int year = index >= 0 ? m_ui->ComboBoxSaisonJahr->itemText(index).toInt() : 0;
     // Without any year, files whose name holds no date are still named.
     m_season = LoadSeason(m_files.Listing(year), year, m_variant);
+    if (m_accounts)
+        AddSeasonPayments(m_season, *m_accounts);
     ShowSeason();
 }
 
@@ -171,11 +168,6 @@ void TFormSaison::ShowSeason()
             }
             players->setItem(r, c, item);
         }
-        const auto open = m_openAmounts.find(p.Name);
-        players->setItem(
-            r, int(cells.size()),
-            cell(m_openAmountsKnown ? shownMoney(open != m_openAmounts.end() ? open->second : 0) : QString(),
-                 true));
     }
     players->resizeColumnsToContents();
     if (!m_season.Players.empty())

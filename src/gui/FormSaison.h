@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Accounts.h"
 #include "Season.h"
 
 #include <QDialog>
 #include <map>
+#include <optional>
 #include <memory>
 
 class TSeasonCharts;
@@ -42,9 +44,8 @@ private:
     RuleVariant m_variant;
     TSeasonCharts* m_charts = nullptr;
     Season m_season;
-    // What each member still owes over all game days of the cash book; empty without a book.
-    std::map<QString, Cents> m_openAmounts;
-    bool m_openAmountsKnown = false;
+    // The members' accounts, for what was paid for each season's game days.
+    std::optional<LedgerAccounts> m_accounts;
 };
 
 // Opens the season overview for the game-day files of the folder.

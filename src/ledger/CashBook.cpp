@@ -11,7 +11,7 @@
 namespace
 {
 
-const QString GameDayIncomeText = QStringLiteral("Einnahmen Spieltag");
+const QString PaymentsText = QStringLiteral("Zahlungen der Mitglieder");
 
 struct Opening {
     Cents Amount = 0;
@@ -25,7 +25,7 @@ std::optional<std::map<int, Cents>> movements(const LedgerDatabase& db, int unti
     QSqlQuery q = db.query();
     if (!db.run(q,
                 QStringLiteral("SELECT year, SUM(amount) FROM ("
-                               " SELECT year, paid_cents AS amount FROM payment"
+                               " SELECT year, amount_cents AS amount FROM payment_entry"
                                " UNION ALL SELECT year, amount_cents FROM cash_entry)"
                                " WHERE year <= ? GROUP BY year"),
                 {untilYear}, error))
@@ -156,16 +156,20 @@ std::optional<CashBookYear> LoadCashBook(const LedgerDatabase& db, int year, QSt
 
     QSqlQuery q = db.query();
     if (!db.run(q,
-                QStringLiteral("SELECT game_day, SUM(paid_cents) FROM payment WHERE year = ?"
-                               " GROUP BY game_day HAVING SUM(paid_cents) <> 0 ORDER BY game_day"),
+                QStringLiteral("SELECT received_on, SUM(amount_cents) FROM payment_entry WHERE year = ?"
+                               " GROUP BY received_on HAVING SUM(amount_cents) <> 0 ORDER BY received_on"),
                 {year}, error))
         return std::nullopt;
     while (q.next()) {
         CashBookLine line;
-        line.Type = CashBookLine::Kind::GameDayIncome;
+        line.Type = CashBookLine::Kind::Payments;
         line.Date = LedgerDateFromText(q.value(0).toString());
-        line.Text = GameDayIncomeText;
-        line.In = q.value(1).toLongLong();
+        line.Text = PaymentsText;
+        const Cents amount = q.value(1).toLongLong();
+        if (amount > 0)
+            line.In = amount;
+        else
+            line.Out = -amount;
         book.Lines.push_back(line);
     }
     if (!db.run(q,
@@ -263,6 +267,12 @@ bool SetOpeningBalance(LedgerDatabase& db, int year, Cents opening, QString* err
 {
     if (!checkYear(year, error) || !checkAmount(opening, error))
         return false;
+    // The first opening balance typed begins the book.
+    const std::optional<int> start = BookStartYear(db, error);
+    if (!start)
+        return false;
+    if (*start == 0)
+        return BeginBook(db, year, opening, error);
     return db.change(
         [&](QString* failure) {
             if (!MayChangeYear(db, year, failure))

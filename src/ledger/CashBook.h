@@ -22,8 +22,8 @@ inline constexpr Cents MaxCashAmount = 999'999'999;
 
 struct CashBookLine {
     enum class Kind {
-        // The payments received for one game day, dated with the game day.
-        GameDayIncome,
+        // The members' payments received on one date, less what was taken back that day.
+        Payments,
         Entry,
     };
     Kind Type = Kind::Entry;
@@ -33,7 +33,7 @@ struct CashBookLine {
     Cents Out = 0;
     // After this line.
     Cents Balance = 0;
-    // The entry to change or remove; 0 for a game day's income.
+    // The entry to change or remove; 0 for the members' payments.
     qint64 EntryId = 0;
 };
 
@@ -44,7 +44,7 @@ struct CashBookYear {
     int OpeningFromYear = 0;
     // The first year's opening balance was typed.
     bool OpeningTyped = false;
-    // In date order; on one date the game day's income comes before typed entries.
+    // In date order; on one date the members' payments come before typed entries.
     std::vector<CashBookLine> Lines;
     Cents TotalIn = 0;
     Cents TotalOut = 0;
@@ -67,7 +67,7 @@ bool ChangeCashEntry(LedgerDatabase& db, qint64 entryId, const CashEntry& entry,
 bool RemoveCashEntry(LedgerDatabase& db, qint64 entryId, QString* error);
 
 // Only the first year of the book has a typed opening balance; every later year opens with the
-// closing balance of the year before.
+// closing balance of the year before. On a book not begun yet it begins the book with that year.
 bool SetOpeningBalance(LedgerDatabase& db, int year, Cents opening, QString* error);
 
 // "Jahresabschluss": keeps the closing balance, which opens the next year, and refuses every

@@ -2,9 +2,11 @@
 
 #include "CashBook.h"
 #include "LedgerCsv.h"
+#include "Accounts.h"
 #include "LedgerDatabase.h"
 #include "Payments.h"
 #include "Platform.h"
+#include "Season.h"
 
 namespace
 {
@@ -46,7 +48,7 @@ int exportOpenAmounts(const QStringList& args)
     if (!openLedger(db, folder))
         return ExitFailure;
     QString error;
-    const std::optional<OpenAmounts> open = LoadOpenAmounts(db, RuleVariant::PinDifference, {}, &error);
+    const std::optional<OpenAmounts> open = LoadOpenAmounts(db, RuleVariant::PinDifference, &error);
     if (!open) {
         PrintCommandError(error);
         return ExitFailure;
@@ -57,11 +59,71 @@ int exportOpenAmounts(const QStringList& args)
     return open->Problems.empty() ? ExitOk : ExitFailure;
 }
 
+int exportMemberAccount(const QStringList& args)
+{
+    const QString name = args.at(0).trimmed();
+    const QString folder = args.size() > 1 ? args.at(1) : DataDirectory();
+    LedgerDatabase db;
+    if (!openLedger(db, folder))
+        return ExitFailure;
+    QString error;
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, RuleVariant::PinDifference, &error);
+    if (!accounts) {
+        PrintCommandError(error);
+        return ExitFailure;
+    }
+    const MemberAccount* account = accounts->memberOfName(name);
+    if (!account) {
+        for (const MemberAccount& a : accounts->Members)
+            for (const DueState& d : a.Dues)
+                if (!account && d.Name == name)
+                    account = &a;
+    }
+    if (!account) {
+        PrintCommandError(QStringLiteral("Ein Mitglied \"%1\" hat die Kasse nicht.").arg(name));
+        return ExitFailure;
+    }
+    PrintCommandOutput(MemberAccountCsv(*account, accounts->Days));
+    PrintLeftOutFiles(folder, accounts->Problems);
+    return accounts->Problems.empty() ? ExitOk : ExitFailure;
+}
+
+// The season with what was paid for its game days, as the season window saves it.
+int exportSeasonWithPayments(const QStringList& args)
+{
+    const std::optional<int> year = CommandYear(args.at(0));
+    if (!year)
+        return ExitUsage;
+    const QString folder = args.size() > 1 ? args.at(1) : DataDirectory();
+    if (!CommandFolderExists(folder))
+        return ExitFailure;
+    const SeasonFolder listing = ListSeasonFolder(folder);
+    Season season = LoadSeason(listing, *year, RuleVariant::PinDifference);
+    LedgerDatabase db;
+    QString error;
+    bool ledgerRead = db.openForReading(folder);
+    if (ledgerRead) {
+        const std::optional<LedgerAccounts> accounts = LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
+        if (accounts)
+            AddSeasonPayments(season, *accounts);
+        ledgerRead = accounts.has_value();
+    } else {
+        error = db.failureReason();
+    }
+    // The same bytes as the file the season window saves, mark of UTF-8 included.
+    PrintCommandOutput(QChar(0xFEFF) + SeasonCsv(season));
+    PrintLeftOutFiles(folder, season.Problems);
+    if (!ledgerRead)
+        PrintCommandError(QStringLiteral("Ohne Zahlungen: %1").arg(error));
+    return season.Problems.empty() && ledgerRead ? ExitOk : ExitFailure;
+}
+
 } // namespace
 
 std::vector<ExtraCommand> LedgerCommands()
 {
     return {
+        {QStringLiteral("--season-csv"), QString(), QString(), 1, 2, exportSeasonWithPayments},
         {QStringLiteral("--kassenbuch-csv"), QStringLiteral("--kassenbuch-csv JAHR [ORDNER]"),
          QStringLiteral("  --kassenbuch-csv JAHR [ORDNER]\n"
                         "                              das Kassenbuch eines Jahres: Datum;Text;Einnahme;\n"
@@ -71,5 +133,10 @@ std::vector<ExtraCommand> LedgerCommands()
          QStringLiteral("  --offene-betraege [ORDNER]  je Mitglied über alle Spieltage seit Beginn des\n"
                         "                              Kassenbuchs: Mitglied;Fällig;Bezahlt;Offen\n"),
          0, 1, exportOpenAmounts},
+        {QStringLiteral("--mitgliedskonto"), QStringLiteral("--mitgliedskonto NAME [ORDNER]"),
+         QStringLiteral("  --mitgliedskonto NAME [ORDNER]\n"
+                        "                              das Konto eines Mitglieds: jeder fällige Betrag und\n"
+                        "                              jede Zahlung mit Saldo: Datum;Buchung;Fällig;Bezahlt;Saldo\n"),
+         1, 2, exportMemberAccount},
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accounts.h"
 #include "CashBook.h"
 #include "Payments.h"
 
@@ -13,3 +14,6 @@ QString CashBookCsv(const CashBookYear& book);
 
 // Mitglied;Fällig;Bezahlt;Offen: one line a member, then the totals.
 QString OpenAmountsCsv(const OpenAmounts& open);
+
+// Datum;Buchung;Fällig;Bezahlt;Saldo: a member's statement, then his balance.
+QString MemberAccountCsv(const MemberAccount& account, const std::vector<BookDay>& days);

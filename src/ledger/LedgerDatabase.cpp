@@ -1,10 +1,12 @@
 #include "LedgerDatabase.h"
 
+#include "CheckedFile.h"
 #include "LedgerText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <atomic>
 #include <vector>
@@ -101,6 +103,72 @@ const std::vector<QStringList> Migrations = {
         QStringLiteral("ALTER TABLE payment ADD COLUMN note TEXT NOT NULL DEFAULT ''"),
         QStringLiteral("CREATE INDEX payment_member ON payment (member)"),
     },
+    // 3: payments as dated entries of a journal that is only ever added to, members with an
+    // identity of their own, the book's start, and each game day's dues as last read.
+    {
+        QStringLiteral("CREATE TABLE book_start ("
+                       " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                       " year INTEGER NOT NULL CHECK (year BETWEEN 1 AND 9999))"),
+        // Where the book began before: its first year.
+        QStringLiteral("INSERT INTO book_start (id, year)"
+                       " SELECT 1, min(year) FROM cash_year HAVING min(year) IS NOT NULL"),
+        QStringLiteral("CREATE TABLE member ("
+                       " id INTEGER PRIMARY KEY,"
+                       " name TEXT NOT NULL UNIQUE CHECK (name <> ''))"),
+        QStringLiteral("CREATE TABLE member_name ("
+                       " name TEXT PRIMARY KEY CHECK (name <> ''),"
+                       " member_id INTEGER NOT NULL REFERENCES member (id))"),
+        QStringLiteral("INSERT INTO member (name) SELECT DISTINCT member FROM payment ORDER BY member"),
+        QStringLiteral("INSERT INTO member_name (name, member_id) SELECT name, id FROM member"),
+        QStringLiteral(
+            "CREATE TABLE payment_entry ("
+            " id INTEGER PRIMARY KEY,"
+            " received_on TEXT NOT NULL"
+            "  CHECK (received_on GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+            " year INTEGER NOT NULL REFERENCES cash_year (year),"
+            " member_id INTEGER NOT NULL REFERENCES member (id),"
+            " amount_cents INTEGER NOT NULL CHECK (typeof(amount_cents) = 'integer'),"
+            " note TEXT NOT NULL DEFAULT '',"
+            " for_game_day TEXT"
+            "  CHECK (for_game_day IS NULL OR for_game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+            // A payment taken back stays; the entry that takes it back names it.
+            " cancels INTEGER UNIQUE REFERENCES payment_entry (id),"
+            " CHECK (year = CAST(substr(received_on, 1, 4) AS INTEGER)),"
+            " CHECK ((cancels IS NULL AND amount_cents >= 0) OR (cancels IS NOT NULL AND amount_cents < 0)))"),
+        // Money of the old book was booked on its game day, for that day.
+        QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note, for_game_day)"
+                       " SELECT p.game_day, p.year, m.id, p.paid_cents, p.note, p.game_day"
+                       " FROM payment p JOIN member m ON m.name = p.member"
+                       " WHERE p.paid_cents > 0 OR p.note <> '' ORDER BY p.game_day, p.member"),
+        QStringLiteral("DROP TABLE payment"),
+        QStringLiteral("CREATE INDEX payment_entry_member ON payment_entry (member_id)"),
+        QStringLiteral("CREATE INDEX payment_entry_year ON payment_entry (year, received_on)"),
+        QStringLiteral(
+            "CREATE TRIGGER payment_entry_closed_insert BEFORE INSERT ON payment_entry"
+            " WHEN EXISTS (SELECT 1 FROM cash_year WHERE year = NEW.year AND closed_on IS NOT NULL)"
+            " BEGIN SELECT RAISE(ABORT, 'year closed'); END"),
+        QStringLiteral("CREATE TRIGGER payment_entry_kept_update BEFORE UPDATE ON payment_entry"
+                       " BEGIN SELECT RAISE(ABORT, 'journal'); END"),
+        QStringLiteral("CREATE TRIGGER payment_entry_kept_delete BEFORE DELETE ON payment_entry"
+                       " BEGIN SELECT RAISE(ABORT, 'journal'); END"),
+        QStringLiteral(
+            "CREATE TABLE game_day ("
+            " game_day TEXT PRIMARY KEY"
+            "  CHECK (game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+            " file_name TEXT NOT NULL,"
+            " file_size INTEGER NOT NULL,"
+            " file_time INTEGER NOT NULL,"
+            " variant INTEGER NOT NULL,"
+            " present INTEGER NOT NULL CHECK (present IN (0, 1)))"),
+        QStringLiteral(
+            "CREATE TABLE due ("
+            " game_day TEXT NOT NULL REFERENCES game_day (game_day) ON DELETE CASCADE,"
+            " name TEXT NOT NULL CHECK (name <> ''),"
+            " player INTEGER NOT NULL CHECK (player BETWEEN 1 AND 16),"
+            " slots INTEGER NOT NULL DEFAULT 1,"
+            " due_cents INTEGER NOT NULL CHECK (typeof(due_cents) = 'integer' AND due_cents >= 0),"
+            " PRIMARY KEY (game_day, name))"),
+    },
 };
 
 std::atomic<int> connectionCounter{0};
@@ -118,6 +186,8 @@ LedgerDatabase::~LedgerDatabase()
 
 void LedgerDatabase::close()
 {
+    if (m_marked)
+        markOpen(false);
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -358,18 +428,10 @@ bool LedgerDatabase::checkAndMigrate()
     if (version > LedgerSchemaVersion)
         return failTooNew(version);
 
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-        return failWith(q.lastError());
-    QStringList findings;
-    while (q.next())
-        findings << q.value(0).toString();
-    if (findings != QStringList{QStringLiteral("ok")})
-        return failDamaged();
-    if (!q.exec(QStringLiteral("PRAGMA foreign_key_check")))
-        return failWith(q.lastError());
-    if (q.next())
-        return failDamaged();
-    q.finish();
+    // The whole file is read through only after a writer did not end cleanly, or on request:
+    // it costs as much as the book is long.
+    if (!m_readOnly && QFileInfo::exists(openMarkerPath()) && !fullCheck())
+        return false;
 
     if (m_readOnly && empty)
         return fail(
@@ -386,7 +448,72 @@ bool LedgerDatabase::checkAndMigrate()
     if (version < LedgerSchemaVersion && !migrate())
         return false;
     m_status = Status::Open;
+    if (!m_readOnly)
+        markOpen(true);
     return true;
+}
+
+QString LedgerDatabase::openMarkerPath() const
+{
+    return m_path + QStringLiteral(".offen");
+}
+
+namespace
+{
+// Writers of one file in this process: the marker goes when the last one closes.
+QHash<QString, int>& openWriters()
+{
+    static QHash<QString, int> writers;
+    return writers;
+}
+} // namespace
+
+void LedgerDatabase::markOpen(bool open)
+{
+    int& count = openWriters()[m_path];
+    if (open) {
+        if (count++ == 0) {
+            QFile marker(openMarkerPath());
+            if (marker.open(QIODevice::WriteOnly))
+                marker.close();
+        }
+        m_marked = true;
+        return;
+    }
+    if (m_marked && --count <= 0) {
+        openWriters().remove(m_path);
+        QFile::remove(openMarkerPath());
+    }
+    m_marked = false;
+}
+
+bool LedgerDatabase::fullCheck()
+{
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        return failWith(q.lastError());
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString();
+    if (findings != QStringList{QStringLiteral("ok")})
+        return failDamaged();
+    if (!q.exec(QStringLiteral("PRAGMA foreign_key_check")))
+        return failWith(q.lastError());
+    if (q.next())
+        return failDamaged();
+    q.finish();
+    return true;
+}
+
+bool LedgerDatabase::check(QString* error)
+{
+    if (!checkOpen(error))
+        return false;
+    if (fullCheck())
+        return true;
+    if (error)
+        *error = m_reason;
+    return false;
 }
 
 bool LedgerDatabase::migrate()
@@ -403,6 +530,14 @@ bool LedgerDatabase::migrate()
         q.exec(QStringLiteral("ROLLBACK"));
         return failTooNew(current);
     }
+    // The file as the older program left it stays beside the new one, taken under the write
+    // lock so that it is whole.
+    QString notKept;
+    if (ok && current >= 1 && current < LedgerSchemaVersion && !keepOldFile(current, &notKept)) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        return fail(Status::Unavailable, notKept);
+    }
     for (int v = current + 1; ok && v <= LedgerSchemaVersion; ++v)
         for (const QString& sql : Migrations[v - 1])
             ok = ok && step(sql);
@@ -413,6 +548,25 @@ bool LedgerDatabase::migrate()
     const QSqlError error = q.lastError();
     q.exec(QStringLiteral("ROLLBACK"));
     return failWith(error);
+}
+
+bool LedgerDatabase::keepOldFile(int version, QString* reason)
+{
+    const QString copyPath = m_path + QStringLiteral(".v%1").arg(version);
+    if (QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink())
+        return true; // an earlier try left it; it holds the same version
+    const FileReadResult read = ReadRegularFile(m_path, QFileInfo(m_path).size());
+    if (read.Outcome != FileReadResult::Read)
+        return Refuse(reason,
+                      QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden, um sie vor der Umstellung "
+                                   "aufzubewahren: %2.")
+                        .arg(QDir::toNativeSeparators(m_path), SystemErrorText(read.ErrorCode)));
+    const FileWriteResult written = WriteFileReplacing(copyPath, read.Bytes);
+    if (!written.Written)
+        return Refuse(reason,
+                      QStringLiteral("Vor der Umstellung der Kassendatei konnte keine Kopie angelegt werden: %1")
+                        .arg(written.Message));
+    return true;
 }
 
 bool LedgerDatabase::change(const std::function<bool(QString* error)>& work, QString* error)

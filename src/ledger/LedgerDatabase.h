@@ -9,7 +9,7 @@
 // The club's payments and cash book: one SQLite file in the data folder.
 inline const QString LedgerFileName = QStringLiteral("Kegloria-Kasse.sqlite");
 // The newest schema this program knows and writes.
-inline constexpr int LedgerSchemaVersion = 2;
+inline constexpr int LedgerSchemaVersion = 3;
 // Marks the file as ours ("KEGL"), so that another program's database is never taken over.
 inline constexpr int LedgerApplicationId = 0x4B45474C;
 // How long a statement waits for another program's lock before it gives up.
@@ -80,6 +80,10 @@ public:
     // `work` does is kept when it returns true and the commit succeeds, nothing otherwise.
     bool change(const std::function<bool(QString* error)>& work, QString* error);
 
+    // Reads the whole file through (integrity and references); false with the reason when it is
+    // damaged. Done by itself when the last writer did not end cleanly.
+    bool check(QString* error);
+
     // The German message for a failed statement.
     QString failureMessage(const QSqlError& error) const;
 
@@ -93,6 +97,12 @@ private:
     bool failWith(const QSqlError& error);
     bool checkAndMigrate();
     bool migrate();
+    bool keepOldFile(int version, QString* reason);
+    bool fullCheck();
+    // A marker beside the file while a writer has it open: found at opening, the last writer
+    // did not end cleanly.
+    QString openMarkerPath() const;
+    void markOpen(bool open);
 
     QString m_connectionName;
     QString m_folder;
@@ -102,4 +112,5 @@ private:
     QString m_reason;
     bool m_readOnly = false;
     int m_versionFound = 0;
+    bool m_marked = false;
 };

@@ -45,13 +45,57 @@ bool MayChangeYear(const LedgerDatabase& db, int year, QString* error)
                                      .arg(row.Year)
                                      .arg(year));
     }
-    if (!rows->empty() && year < rows->front().Year && rows->front().Opening)
-        return Refuse(
-            error, QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1 und seinem Anfangsbestand; für das "
-                                  "Jahr %2 kann nichts eingetragen werden.")
-                       .arg(rows->front().Year)
-                       .arg(year));
+    const std::optional<int> start = BookStartYear(db, error);
+    if (!start)
+        return false;
+    if (*start == 0)
+        return Refuse(error, QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
+                                            "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
+    if (year < *start)
+        return Refuse(error, QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
+                                            "eingetragen werden.")
+                                 .arg(*start)
+                                 .arg(year));
     return true;
+}
+
+std::optional<int> BookStartYear(const LedgerDatabase& db, QString* error)
+{
+    QSqlQuery q = db.query();
+    if (!db.run(q, QStringLiteral("SELECT year FROM book_start WHERE id = 1"), {}, error))
+        return std::nullopt;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error)
+{
+    if (year < 1 || year > 9999)
+        return Refuse(error, QStringLiteral("'%1' ist kein gültiges Jahr").arg(year));
+    return db.change(
+        [&](QString* failure) {
+            const std::optional<int> start = BookStartYear(db, failure);
+            if (!start)
+                return false;
+            if (*start != 0)
+                return Refuse(failure, QStringLiteral("Das Kassenbuch hat schon begonnen, mit dem Jahr %1.")
+                                           .arg(*start));
+            QSqlQuery q = db.query();
+            return db.run(q, QStringLiteral("INSERT INTO book_start (id, year) VALUES (1, ?)"), {year}, failure) &&
+                   db.run(q,
+                          QStringLiteral("INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
+                                         " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
+                          {year, opening}, failure);
+        },
+        error);
+}
+
+QString BookStartSentence(int startYear)
+{
+    if (startYear == 0)
+        return QStringLiteral("Offen ist, was seit Beginn des Kassenbuchs fällig und nicht bezahlt ist; das "
+                              "Kassenbuch ist noch nicht begonnen.");
+    return QStringLiteral("Offen ist, was seit Beginn des Kassenbuchs (%1) fällig und nicht bezahlt ist.")
+        .arg(startYear);
 }
 
 bool EnsureLedgerYear(const LedgerDatabase& db, int year, QString* error)
@@ -66,7 +110,8 @@ bool DropLedgerYearIfEmpty(const LedgerDatabase& db, int year, QString* error)
     return db.run(q,
                   QStringLiteral("DELETE FROM cash_year WHERE year = ? AND opening_cents IS NULL"
                                  " AND closed_on IS NULL"
-                                 " AND NOT EXISTS (SELECT 1 FROM payment WHERE year = ?)"
+                                 " AND year <> (SELECT year FROM book_start WHERE id = 1)"
+                                 " AND NOT EXISTS (SELECT 1 FROM payment_entry WHERE year = ?)"
                                  " AND NOT EXISTS (SELECT 1 FROM cash_entry WHERE year = ?)"),
                   {year, year, year}, error);
 }

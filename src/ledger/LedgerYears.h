@@ -29,6 +29,16 @@ std::optional<std::vector<LedgerYearRow>> LoadLedgerYears(const LedgerDatabase& 
 // change's transaction.
 bool MayChangeYear(const LedgerDatabase& db, int year, QString* error);
 
+// The year the book begins with ("Kassenbuch beginnen"); 0 while it has not begun.
+std::optional<int> BookStartYear(const LedgerDatabase& db, QString* error);
+
+// "Kassenbuch beginnen": the first year of the book and its opening balance. Game days before
+// it were settled before the book was kept: nothing of them is open. Once begun, the start stays.
+bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error);
+
+// The one sentence that says where open amounts begin, wherever it is said.
+QString BookStartSentence(int startYear);
+
 // Makes the year a year of the book before a payment or entry is stored in it.
 bool EnsureLedgerYear(const LedgerDatabase& db, int year, QString* error);
 

@@ -1,248 +1,270 @@
 #include "Payments.h"
 
+#include "CashBook.h"
 #include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "LedgerText.h"
 #include "LedgerYears.h"
+#include "Members.h"
 #include "TextProcedures.h"
 
-#include <QCollator>
 #include <QSqlQuery>
 #include <algorithm>
-#include <map>
 
-namespace
+std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const LedgerAccounts& accounts,
+                                                 const QDate& gameDay, QString* error)
 {
-
-// Sorts after every stored date.
-const QString AfterEveryDate = QStringLiteral("9999-99-99");
-
-std::optional<int> firstBookYear(const LedgerDatabase& db, QString* error)
-{
-    const std::optional<std::vector<LedgerYearRow>> years = LoadLedgerYears(db, error);
-    if (!years)
-        return std::nullopt;
-    return years->empty() ? 0 : years->front().Year;
-}
-
-// The dues of the book's game days before `before` (all when invalid) and the payments made
-// for them, per member.
-std::optional<OpenAmounts> sumOpenAmounts(const LedgerDatabase& db, const FolderDues& dues, int firstYear,
-                                          const QDate& before, QString* error)
-{
-    OpenAmounts open;
-    open.FirstYear = firstYear;
-    open.Before = before;
-    if (firstYear == 0)
-        return open;
-    std::map<QString, MemberOpenAmount> byName;
-    for (const GameDayDues& day : dues.Days)
-        for (const MemberDue& m : day.Members) {
-            MemberOpenAmount& amount = byName[m.Name];
-            amount.Name = m.Name;
-            amount.Due += m.Due;
-        }
-    QSqlQuery q = db.query();
-    if (!db.run(q,
-                QStringLiteral("SELECT member, SUM(paid_cents) FROM payment"
-                               " WHERE year >= ? AND game_day < ? GROUP BY member"),
-                {firstYear, before.isValid() ? LedgerDateText(before) : AfterEveryDate}, error))
-        return std::nullopt;
-    while (q.next()) {
-        MemberOpenAmount& amount = byName[q.value(0).toString()];
-        amount.Name = q.value(0).toString();
-        amount.Paid += q.value(1).toLongLong();
-    }
-    for (auto& [name, amount] : byName) {
-        open.TotalDue += amount.Due;
-        open.TotalPaid += amount.Paid;
-        open.Members.push_back(amount);
-    }
-    QCollator collator;
-    std::stable_sort(open.Members.begin(), open.Members.end(),
-                     [&](const MemberOpenAmount& a, const MemberOpenAmount& b) {
-                         return collator.compare(a.Name, b.Name) < 0;
-                     });
-    open.Problems = dues.Problems;
-    return open;
-}
-
-// Takes the game day of that date out of the dues read, or says why it is not there.
-bool takeDay(FolderDues& dues, const QDate& gameDay, GameDayDues* day, QString* error)
-{
-    const auto it = std::find_if(dues.Days.begin(), dues.Days.end(),
-                                 [&](const GameDayDues& d) { return d.Date == gameDay; });
-    if (it != dues.Days.end()) {
-        *day = *it;
-        dues.Days.erase(it);
-        return true;
-    }
-    for (const DuesProblem& p : dues.Problems)
-        if (DateFromGameDayFileName(p.FileName) == gameDay)
-            return Refuse(error, p.FileName + QStringLiteral(": ") + p.Message);
-    return Refuse(error,
-                  QStringLiteral("Für den %1 ist kein Spieltag gespeichert.").arg(GameDayDateText(gameDay)));
-}
-
-// Stores what the member paid for the day after checking it against his due. Without a
-// note (a full payment) the stored note stays, and so does a stored amount above the due:
-// money once received does not leave the book by a click.
-bool storePayment(LedgerDatabase& db, const QDate& gameDay, const QString& memberName,
-                  std::optional<Cents> paid, const std::optional<QString>& note, RuleVariant variant,
-                  QString* error)
-{
-    const QString member = TrimBlanks(memberName);
-    if (!db.checkOpen(error))
-        return false;
-    if (paid && *paid < 0)
-        return Refuse(error, QStringLiteral("Ein bezahlter Betrag kann nicht negativ sein."));
-    if (note && !IsSingleLineText(*note))
-        return Refuse(error,
-                      QStringLiteral("Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten."));
-    FolderDues dues = ReadFolderDues(db.folder(), variant, [&](const QDate& d) { return d == gameDay; });
-    GameDayDues day;
-    if (!takeDay(dues, gameDay, &day, error))
-        return false;
-    const auto it = std::find_if(day.Members.begin(), day.Members.end(),
-                                 [&](const MemberDue& m) { return m.Name == member; });
-    if (member.isEmpty() || it == day.Members.end())
-        return Refuse(error, QStringLiteral("Am Spieltag vom %1 gibt es keinen Spieler \"%2\".")
-                                 .arg(GameDayDateText(gameDay), member));
-    const Cents amount = paid.value_or(it->Due);
-    if (amount > it->Due)
-        return Refuse(error,
-                      QStringLiteral("Am Spieltag vom %1 sind für %2 nur %3 fällig; %4 können nicht "
-                                     "eingetragen werden.")
-                          .arg(GameDayDateText(gameDay), member, MoneyText(it->Due), MoneyText(amount)));
-
-    const int year = gameDay.year();
-    return db.change(
-        [&](QString* failure) {
-            if (!MayChangeYear(db, year, failure) || !EnsureLedgerYear(db, year, failure))
-                return false;
-            QSqlQuery q = db.query();
-            if (note)
-                return db.run(
-                    q,
-                    QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents, note)"
-                                   " VALUES (?, ?, ?, ?, ?) ON CONFLICT (game_day, member)"
-                                   " DO UPDATE SET paid_cents = excluded.paid_cents, note = excluded.note"),
-                    {LedgerDateText(gameDay), member, year, amount, StoredText(*note)}, failure);
-            return db.run(q,
-                          QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents)"
-                                         " VALUES (?, ?, ?, ?) ON CONFLICT (game_day, member)"
-                                         " DO UPDATE SET paid_cents = max(paid_cents, excluded.paid_cents)"),
-                          {LedgerDateText(gameDay), member, year, amount}, failure);
-        },
-        error);
-}
-
-} // namespace
-
-std::optional<GameDayPayments> LoadGameDayPayments(const LedgerDatabase& db, const QDate& gameDay,
-                                                   RuleVariant variant, QString* error)
-{
-    const std::optional<int> first = firstBookYear(db, error);
-    if (!first)
-        return std::nullopt;
-    // One pass over the folder: the day itself and the book's days before it.
-    FolderDues dues = ReadFolderDues(db.folder(), variant, [&](const QDate& d) {
-        return d == gameDay || (*first != 0 && d.year() >= *first && d < gameDay);
-    });
-    GameDayDues day;
-    if (!takeDay(dues, gameDay, &day, error))
-        return std::nullopt;
-
+    const auto day = std::find_if(accounts.Days.begin(), accounts.Days.end(),
+                                  [&](const BookDay& d) { return d.Date == gameDay && d.Present; });
     GameDayPayments payments;
     payments.Date = gameDay;
-    payments.FileName = day.FileName;
-    for (const MemberDue& m : day.Members) {
+    payments.Problems = accounts.Problems;
+    if (accounts.StartYear != 0 && gameDay.year() < accounts.StartYear) {
+        payments.Refusal = QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine "
+                                          "Beträge sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme "
+                                          "eingetragen werden.")
+                               .arg(GameDayDateText(gameDay))
+                               .arg(accounts.StartYear);
+        return payments;
+    }
+    if (accounts.StartYear == 0) {
+        payments.Refusal = QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch "
+                                          "beginnen …\" das erste Jahr und den Anfangsbestand eintragen.");
+        return payments;
+    }
+    if (day == accounts.Days.end()) {
+        for (const DuesProblem& p : accounts.Problems)
+            if (DateFromGameDayFileName(p.FileName) == gameDay)
+                return Refuse(error, p.FileName + QStringLiteral(": ") + p.Message), std::nullopt;
+        Refuse(error, QStringLiteral("Für den %1 ist kein Spieltag gespeichert.").arg(GameDayDateText(gameDay)));
+        return std::nullopt;
+    }
+    payments.FileName = day->FileName;
+    payments.SharedNames = day->SharedNames;
+    for (const MemberDue& m : day->Members) {
         PaymentLine line;
         line.Player = m.Player;
         line.Name = m.Name;
         line.Due = m.Due;
+        if (const MemberAccount* a = accounts.memberOfName(m.Name, gameDay)) {
+            line.MemberId = a->MemberId;
+            if (const DueState* d = a->dueOn(gameDay))
+                line.Paid = d->Paid;
+            line.OpenEarlier = a->OpenBefore(gameDay);
+            line.Credit = a->Credit();
+            for (const AccountPayment& p : a->Payments)
+                if (p.Entry.ForGameDay == gameDay && p.Entry.Cancels == 0 && !p.Entry.Cancelled)
+                    line.Note = p.Entry.Note;
+        }
         payments.Lines.push_back(line);
     }
-    const std::optional<OpenAmounts> earlier = sumOpenAmounts(db, dues, *first, gameDay, error);
-    if (!earlier)
-        return std::nullopt;
-    payments.Problems = earlier->Problems;
-
-    QSqlQuery q = db.query();
-    if (!db.run(
-            q,
-            QStringLiteral("SELECT member, paid_cents, note FROM payment WHERE game_day = ? ORDER BY member"),
-            {LedgerDateText(gameDay)}, error))
-        return std::nullopt;
-    while (q.next()) {
-        const QString member = q.value(0).toString();
-        auto line = std::find_if(payments.Lines.begin(), payments.Lines.end(),
-                                 [&](const PaymentLine& l) { return l.Name == member; });
-        if (line == payments.Lines.end()) {
-            payments.Lines.emplace_back();
-            line = payments.Lines.end() - 1;
-            line->Name = member;
-        }
-        line->Paid = q.value(1).toLongLong();
-        line->Note = q.value(2).toString();
-    }
-    for (PaymentLine& line : payments.Lines)
-        for (const MemberOpenAmount& m : earlier->Members)
-            if (m.Name == line.Name)
-                line.OpenEarlier = m.Open();
-
-    if (!MayChangeYear(db, gameDay.year(), &payments.Refusal) && payments.Refusal.isEmpty())
-        payments.Refusal = QStringLiteral("Die Zahlungen können nicht geändert werden.");
+    QString refusal;
+    if (!MayChangeYear(db, QDate::currentDate().year(), &refusal))
+        payments.Refusal = refusal;
     return payments;
 }
 
-bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, RuleVariant variant,
-                       QString* error)
+std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay, RuleVariant variant,
+                                                   QString* error)
 {
-    return storePayment(db, gameDay, member, std::nullopt, std::nullopt, variant, error);
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, variant, error);
+    if (!accounts)
+        return std::nullopt;
+    return GameDayPaymentsOf(db, *accounts, gameDay, error);
 }
 
-bool RecordPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, Cents paid,
-                   const QString& note, RuleVariant variant, QString* error)
+namespace
 {
-    return storePayment(db, gameDay, member, paid, note, variant, error);
+
+bool checkPayment(const PaymentInput& p, QString* error)
+{
+    if (!p.Received.isValid())
+        return Refuse(error, QStringLiteral("Die Zahlung braucht das Datum, an dem das Geld kam."));
+    if (p.Amount <= 0)
+        return Refuse(error, QStringLiteral("Eine Zahlung braucht einen Betrag über 0,00 EUR."));
+    if (p.Amount > MaxCashAmount)
+        return Refuse(error, QStringLiteral("Der Betrag ist zu groß; höchstens %1 sind möglich.")
+                                 .arg(MoneyText(MaxCashAmount)));
+    if (!IsSingleLineText(p.Note))
+        return Refuse(error, QStringLiteral("Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten."));
+    return true;
 }
 
-bool ClearPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, QString* error)
+} // namespace
+
+PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, RuleVariant variant, QString* message)
 {
-    const int year = gameDay.year();
+    if (!db.checkOpen(message) || !checkPayment(payment, message))
+        return PaymentOutcome::Refused;
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, variant, message);
+    if (!accounts)
+        return PaymentOutcome::Refused;
+    if (payment.ForGameDay.isValid() && accounts->StartYear != 0 &&
+        payment.ForGameDay.year() < accounts->StartYear) {
+        Refuse(message, QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine "
+                                       "Beträge sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme "
+                                       "eingetragen werden.")
+                            .arg(GameDayDateText(payment.ForGameDay))
+                            .arg(accounts->StartYear));
+        return PaymentOutcome::Refused;
+    }
+    const QString name = TrimBlanks(payment.Name);
+    const MemberAccount* account = payment.MemberId != 0 ? accounts->member(payment.MemberId)
+                                                          : accounts->memberOfName(name, payment.ForGameDay);
+    if (!account) {
+        Refuse(message, QStringLiteral("Ein Mitglied \"%1\" hat die Kasse nicht.").arg(name));
+        return PaymentOutcome::Refused;
+    }
+    if (payment.ForGameDay.isValid()) {
+        const DueState* due = account->dueOn(payment.ForGameDay);
+        if (!due || due->Missing) {
+            Refuse(message, QStringLiteral("Am Spieltag vom %1 ist für %2 nichts fällig.")
+                                .arg(GameDayDateText(payment.ForGameDay), account->Name));
+            return PaymentOutcome::Refused;
+        }
+    }
+    if (payment.Amount > account->Open() && !payment.AsCredit) {
+        const Cents excess = payment.Amount - account->Open();
+        Refuse(message, QStringLiteral("Für %1 sind nur %2 offen. Sollen die übrigen %3 als Guthaben eingetragen "
+                                       "werden? Es wird mit den nächsten Beträgen verrechnet.")
+                            .arg(account->Name, MoneyText(account->Open()), MoneyText(excess)));
+        return PaymentOutcome::WouldBeCredit;
+    }
+    const int year = payment.Received.year();
+    const bool recorded = db.change(
+        [&](QString* failure) {
+            if (!MayChangeYear(db, year, failure) || !EnsureLedgerYear(db, year, failure))
+                return false;
+            qint64 memberId = account->MemberId;
+            if (memberId == 0) {
+                const std::optional<qint64> made = MemberForName(db, account->Name, failure);
+                if (!made)
+                    return false;
+                memberId = *made;
+            }
+            QSqlQuery q = db.query();
+            return db.run(q,
+                          QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
+                                         " note, for_game_day) VALUES (?, ?, ?, ?, ?, ?)"),
+                          {LedgerDateText(payment.Received), year, memberId, payment.Amount,
+                           StoredText(payment.Note),
+                           payment.ForGameDay.isValid() ? QVariant(LedgerDateText(payment.ForGameDay))
+                                                        : QVariant(QMetaType(QMetaType::QString))},
+                          failure);
+        },
+        message);
+    return recorded ? PaymentOutcome::Recorded : PaymentOutcome::Refused;
+}
+
+bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& name, const QDate& received,
+                       RuleVariant variant, QString* error)
+{
+    const std::optional<GameDayPayments> day = LoadGameDayPayments(db, gameDay, variant, error);
+    if (!day)
+        return false;
+    if (!day->Refusal.isEmpty())
+        return Refuse(error, day->Refusal);
+    const auto line = std::find_if(day->Lines.begin(), day->Lines.end(),
+                                   [&](const PaymentLine& l) { return l.Name == TrimBlanks(name); });
+    if (line == day->Lines.end())
+        return Refuse(error, QStringLiteral("Am Spieltag vom %1 gibt es keinen Spieler \"%2\".")
+                                 .arg(GameDayDateText(gameDay), name));
+    if (line->Open() <= 0)
+        return Refuse(error, QStringLiteral("%1 hat für den Spieltag vom %2 nichts mehr offen.")
+                                 .arg(line->Name, GameDayDateText(gameDay)));
+    PaymentInput p;
+    p.MemberId = line->MemberId;
+    p.Name = line->Name;
+    p.Received = received;
+    p.Amount = line->Open();
+    p.ForGameDay = gameDay;
+    return RecordPayment(db, p, variant, error) == PaymentOutcome::Recorded;
+}
+
+bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QString* error)
+{
+    if (!on.isValid())
+        return Refuse(error, QStringLiteral("Das Zurücknehmen braucht ein gültiges Datum."));
+    const int year = on.year();
     return db.change(
         [&](QString* failure) {
             QSqlQuery q = db.query();
-            return MayChangeYear(db, year, failure) &&
-                   db.run(q, QStringLiteral("DELETE FROM payment WHERE game_day = ? AND member = ?"),
-                          {LedgerDateText(gameDay), TrimBlanks(member)}, failure) &&
-                   DropLedgerYearIfEmpty(db, year, failure);
+            if (!db.run(q,
+                        QStringLiteral("SELECT member_id, amount_cents, cancels,"
+                                       " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
+                                       " FROM payment_entry p WHERE id = ?"),
+                        {paymentId}, failure))
+                return false;
+            if (!q.next())
+                return Refuse(failure, QStringLiteral("Diese Zahlung gibt es nicht."));
+            const qint64 member = q.value(0).toLongLong();
+            const Cents amount = q.value(1).toLongLong();
+            if (!q.value(2).isNull() || amount <= 0)
+                return Refuse(failure, QStringLiteral("Nur eine Zahlung kann zurückgenommen werden."));
+            if (q.value(3).toBool())
+                return Refuse(failure, QStringLiteral("Diese Zahlung ist schon zurückgenommen."));
+            q.finish();
+            return MayChangeYear(db, year, failure) && EnsureLedgerYear(db, year, failure) &&
+                   db.run(q,
+                          QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
+                                         " note, cancels) VALUES (?, ?, ?, ?, 'zurückgenommen', ?)"),
+                          {LedgerDateText(on), year, member, -amount, paymentId}, failure);
         },
         error);
 }
 
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant variant, const QDate& before,
-                                           QString* error)
+OpenAmounts OpenAmountsOf(const LedgerAccounts& accounts)
 {
-    const std::optional<int> first = firstBookYear(db, error);
-    if (!first)
-        return std::nullopt;
-    if (*first == 0)
-        return sumOpenAmounts(db, {}, 0, before, error);
-    return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, before, error);
+    OpenAmounts open;
+    open.FirstYear = accounts.StartYear;
+    open.Problems = accounts.Problems;
+    for (const MemberAccount& a : accounts.Members) {
+        open.Members.push_back(MemberOpenAmount{a.MemberId, a.Name, a.TotalDue, a.TotalPaid});
+        open.TotalDue += a.TotalDue;
+        open.TotalPaid += a.TotalPaid;
+    }
+    return open;
 }
 
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
-                                           RuleVariant variant, const QDate& before, QString* error)
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant variant, QString* error)
 {
-    const std::optional<int> first = firstBookYear(db, error);
-    if (!first)
+    return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, error);
+}
+
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                           QString* error)
+{
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, folder, variant, error);
+    if (!accounts)
         return std::nullopt;
-    FolderDues dues;
-    if (*first != 0)
-        dues = ReadFolderDues(folder, variant, [&](const QDate& d) {
-            return d.year() >= *first && (!before.isValid() || d < before);
-        });
-    return sumOpenAmounts(db, dues, *first, before, error);
+    return OpenAmountsOf(*accounts);
+}
+
+std::vector<SeasonPaid> PaidForYear(const LedgerAccounts& accounts, int year)
+{
+    std::vector<SeasonPaid> paid;
+    for (const MemberAccount& a : accounts.Members)
+        for (const DueState& d : a.Dues) {
+            if (d.Date.year() != year)
+                continue;
+            auto it = std::find_if(paid.begin(), paid.end(), [&](const SeasonPaid& p) { return p.Name == d.Name; });
+            if (it == paid.end())
+                paid.push_back({d.Name, d.Paid});
+            else
+                it->Paid += d.Paid;
+        }
+    return paid;
+}
+
+void AddSeasonPayments(Season& season, const LedgerAccounts& accounts)
+{
+    if (accounts.StartYear == 0 || season.Year < accounts.StartYear)
+        return;
+    const std::vector<SeasonPaid> paid = PaidForYear(accounts, season.Year);
+    for (SeasonPlayer& p : season.Players) {
+        p.Received = 0;
+        for (const SeasonPaid& s : paid)
+            if (s.Name == p.Name)
+                p.Received = s.Paid;
+    }
 }

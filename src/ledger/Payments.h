@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accounts.h"
 #include "GameDayDues.h"
 #include "Money.h"
 #include "Tariffs.h"
@@ -11,19 +12,25 @@
 
 class LedgerDatabase;
 
-// A game day is known by the date of its file, a member by his name. What is due always comes
-// from the game-day file as it is now; the ledger stores only what was paid.
+// What a member owes always comes from the saved game days; what he paid from the journal of
+// payments, each a dated entry that is never overwritten.
 
 // One member in the payments of a game day.
 struct PaymentLine {
-    // The member's first slot on the day; 0 for a payment whose name the day no longer has.
+    // The member's first slot on the day.
     int Player = 0;
+    // As the day's file names him.
     QString Name;
+    qint64 MemberId = 0;
     Cents Due = 0;
+    // What of the day's due is paid.
     Cents Paid = 0;
-    QString Note;
-    // Due minus paid over the game days of the book before this one; negative is a credit.
+    // Open dues of his earlier game days.
     Cents OpenEarlier = 0;
+    // Money of his not taken by any due.
+    Cents Credit = 0;
+    // The note of his newest payment for the day.
+    QString Note;
 
     Cents Open() const { return Due - Paid; }
 };
@@ -31,50 +38,67 @@ struct PaymentLine {
 struct GameDayPayments {
     QDate Date;
     QString FileName;
-    // The day's members in slot order, then payments stored under names the day lacks.
+    // The day's members in slot order.
     std::vector<PaymentLine> Lines;
-    // Why the day's payments can no longer change (its year or a later one is closed); empty
-    // while they can.
+    // Why no payment can be recorded for the day now; empty while one can.
     QString Refusal;
-    // Earlier game-day files that could not be read and so count nothing in OpenEarlier.
+    // Names that two slots of the day share: their dues are one member's.
+    QStringList SharedNames;
     std::vector<DuesProblem> Problems;
 };
 
-// The payments of the game day saved for that date. Reads the game-day files of the book up
-// to that date once each.
-std::optional<GameDayPayments> LoadGameDayPayments(const LedgerDatabase& db, const QDate& gameDay,
-                                                   RuleVariant variant, QString* error);
+// The payments of the game day saved for that date, from accounts loaded already.
+std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const LedgerAccounts& accounts,
+                                                 const QDate& gameDay, QString* error);
+std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay, RuleVariant variant,
+                                                   QString* error);
 
-// Paid in full: what the member paid for the day becomes what is due from him that day. His
-// note stays, and so does an amount already recorded above the due (the day was corrected
-// after he paid): money received is never taken out of the book by this call.
-bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, RuleVariant variant,
-                       QString* error);
+struct PaymentInput {
+    // A member by his identity, or else by a name of his (a game day's name met for the first
+    // time makes him a member).
+    qint64 MemberId = 0;
+    QString Name;
+    // The day the money came: its year books it.
+    QDate Received;
+    Cents Amount = 0;
+    QString Note;
+    // The game day it is for; invalid: the oldest open dues first.
+    QDate ForGameDay;
+    // More than is open is kept as credit ("Guthaben") only when the cashier said so.
+    bool AsCredit = false;
+};
 
-// Sets what the member has paid for the day (a part payment, or a correction) and the note.
-// More than is due is refused: a slip of the keyboard must not turn into a credit.
-bool RecordPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, Cents paid,
-                   const QString& note, RuleVariant variant, QString* error);
+enum class PaymentOutcome {
+    Recorded,
+    Refused,
+    // More than is open: nothing recorded; asks the cashier about credit.
+    WouldBeCredit,
+};
 
-// Forgets the member's payment for the day, also one under a name the day no longer has.
-bool ClearPayment(LedgerDatabase& db, const QDate& gameDay, const QString& member, QString* error);
+PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, RuleVariant variant,
+                             QString* message);
+
+// Paid in full: the open due of that game day, for that day, received on `received`.
+bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& name, const QDate& received,
+                       RuleVariant variant, QString* error);
+
+// Takes a payment back on that date: an entry of its own, the payment stays in the history.
+bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QString* error);
 
 struct MemberOpenAmount {
+    qint64 MemberId = 0;
     QString Name;
     Cents Due = 0;
     Cents Paid = 0;
 
-    // Negative when the member has paid more than is due now (a corrected game day).
+    // Negative for credit.
     Cents Open() const { return Due - Paid; }
 };
 
 struct OpenAmounts {
-    // The book's first year; game days before it were settled before the book was kept and
-    // count nothing. 0 while the book is empty: then nothing counts.
+    // The book's first year; 0 while it has not begun: then nothing is open.
     int FirstYear = 0;
-    // Game days before this date only; invalid for all game days.
-    QDate Before;
-    // Alphabetical by name in the default locale.
+    // German order.
     std::vector<MemberOpenAmount> Members;
     Cents TotalDue = 0;
     Cents TotalPaid = 0;
@@ -83,10 +107,18 @@ struct OpenAmounts {
     Cents TotalOpen() const { return TotalDue - TotalPaid; }
 };
 
-// Due, paid and open per member over the game days of the book, or only over those before
-// `before` when it is valid. Reads each game-day file once.
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, RuleVariant variant, const QDate& before,
+OpenAmounts OpenAmountsOf(const LedgerAccounts& accounts);
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant variant, QString* error);
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
                                            QString* error);
-// The same from a listing of the ledger's folder made already.
-std::optional<OpenAmounts> LoadOpenAmounts(const LedgerDatabase& db, const SeasonFolder& folder,
-                                           RuleVariant variant, const QDate& before, QString* error);
+
+// Fills in what each player of the season paid for its game days. Where the book begins after
+// the season's year, the ledger tells nothing and the players keep no amount.
+void AddSeasonPayments(Season& season, const LedgerAccounts& accounts);
+
+// Per name of the year's game days: what was paid for that year's game days.
+struct SeasonPaid {
+    QString Name;
+    Cents Paid = 0;
+};
+std::vector<SeasonPaid> PaidForYear(const LedgerAccounts& accounts, int year);

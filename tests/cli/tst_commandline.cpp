@@ -148,9 +148,9 @@ void TestCommandLine::exportsASeason()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out,
              QStringLiteral(
-                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Bezahlt;Hinweis\n"
-                 "Meier;1;0;1;150;150,0;0;0;4,00;\n"
-                 "Kurz;1;0;0;250;250,0;0;0;1,00;\n"
+                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Fällig;Bezahlt;Offen;Hinweis\n"
+                 "Meier;1;0;1;150;150,0;0;0;4,00;;;\n"
+                 "Kurz;1;0;0;250;250,0;0;0;1,00;;;\n"
                  "\n"
                  "Spieltag;Kassenstand\n"
                  "05.03.2003;3,00\n"
@@ -170,7 +170,7 @@ void TestCommandLine::damagedFilesFail_data()
     // The season's table is still written, without the day it could not read.
     const QString emptySeason =
         QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;"
-                       "Fouls;Bezahlt;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n");
+                       "Fouls;Fällig;Bezahlt;Offen;Hinweis\n\nSpieltag;Kassenstand\nGesamt;0,00\n");
     QTest::newRow("one game day") << "--export-csv" << false << damaged << QString();
     QTest::newRow("season") << "--season-csv" << false << damaged << emptySeason;
     QTest::newRow("one game day, a link") << "--export-csv" << true << link << QString();
@@ -242,8 +242,8 @@ void TestCommandLine::seasonNamesWhatItLeftOut()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out,
              QStringLiteral(
-                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Bezahlt;Hinweis\n"
-                 "Meier;2;0;0;350;175,0;0;0;5,00;\n"
+                 "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Fällig;Bezahlt;Offen;Hinweis\n"
+                 "Meier;2;0;0;350;175,0;0;0;5,00;;;\n"
                  "\n"
                  "Spieltag;Kassenstand\n"
                  "05.03.2003;3,00\n"
@@ -269,11 +269,14 @@ static bool writeSmallLedger(const QString& folder)
         return false;
     LedgerDatabase db;
     QString error;
+    PaymentInput muellerPays30;
+    muellerPays30.Name = QString::fromUtf8("Müller");
+    muellerPays30.Received = QDate(2003, 3, 12);
+    muellerPays30.Amount = 30;
     const bool written =
         db.open(folder) && SetOpeningBalance(db, 2003, 10000, &error) &&
-        RecordFullPayment(db, QDate(2003, 3, 5), "Meier", RuleVariant::PinDifference, &error) &&
-        RecordPayment(db, QDate(2003, 3, 12), QString::fromUtf8("Müller"), 30, {}, RuleVariant::PinDifference,
-                      &error) &&
+        RecordFullPayment(db, QDate(2003, 3, 5), "Meier", QDate(2003, 3, 5), RuleVariant::PinDifference, &error) &&
+        RecordPayment(db, muellerPays30, RuleVariant::PinDifference, &error) == PaymentOutcome::Recorded &&
         AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete; M\u00e4rz", -4500}, &error).has_value();
     if (!written)
         qWarning() << db.errorMessage() << error;
@@ -294,9 +297,9 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
     QCOMPARE(book.exitCode, 0);
     QCOMPARE(book.out, QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
                                       "01.01.2003;Anfangsbestand;;;100,00\n"
-                                      "05.03.2003;Einnahmen Spieltag;3,25;;103,25\n"
+                                      "05.03.2003;Zahlungen der Mitglieder;3,25;;103,25\n"
                                       "10.03.2003;\"Bahnmiete; März\";;45,00;58,25\n"
-                                      "12.03.2003;Einnahmen Spieltag;0,30;;58,55\n"
+                                      "12.03.2003;Zahlungen der Mitglieder;0,30;;58,55\n"
                                       "31.12.2003;Endbestand (vorläufig);;;58,55\n"));
 
     const Run open = runProgram({"--offene-betraege", dir.path()});
@@ -306,6 +309,26 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
                                       "Meier;5,25;3,25;2,00\n"
                                       "Müller;1,55;0,30;1,25\n"
                                       "Gesamt;6,80;3,55;3,25\n"));
+
+    // A member's statement, and the season with what was paid for its game days.
+    const Run account = runProgram({"--mitgliedskonto", "Müller", dir.path()});
+    QCOMPARE(account.err, QString());
+    QCOMPARE(account.exitCode, 0);
+    QCOMPARE(account.out, QStringLiteral("Datum;Buchung;Fällig;Bezahlt;Saldo\n"
+                                         "05.03.2003;Spieltag vom 05.03.2003;1,05;;1,05\n"
+                                         "12.03.2003;Spieltag vom 12.03.2003;0,50;;1,55\n"
+                                         "12.03.2003;Zahlung;;0,30;1,25\n"
+                                         ";Offen;;;1,25\n"));
+    const Run nobody = runProgram({"--mitgliedskonto", "Niemand", dir.path()});
+    QCOMPARE(nobody.exitCode, 1);
+    QCOMPARE(nobody.err, QStringLiteral("kegloria: Ein Mitglied \"Niemand\" hat die Kasse nicht.\n"));
+    const Run season = runProgram({"--season-csv", "2003", dir.path()});
+    QCOMPARE(season.exitCode, 0);
+    const QStringList seasonLines = season.out.split('\n');
+    QCOMPARE(seasonLines.at(0),
+             QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Fällig;"
+                            "Bezahlt;Offen;Hinweis"));
+    QVERIFY2(seasonLines.at(2).endsWith(QStringLiteral(";1,55;0,30;1,25;")), qPrintable(seasonLines.at(2)));
 
     // A year without anything in it is an empty book, not a failure.
     const Run empty = runProgram({"--kassenbuch-csv", "2002", dir.path()});

@@ -210,8 +210,8 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
     {
         LedgerDatabase db;
         QVERIFY(db.open(folder()));
-        QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
-        QVERIFY(RecordPayment(db, March5, "Müller", 50, {}, RuleVariant::PinDifference, nullptr));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
+        QVERIFY(LedgerTest::payFor(db, March5, "Müller", 50, {}, nullptr));
     }
     {
         TFormKasse dialog(folder(), March12, RuleVariant::PinDifference);
@@ -393,7 +393,7 @@ void TestKasse::cashBookPrintedAndExported()
         LedgerDatabase db;
         QVERIFY(db.open(folder()));
         QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
-        QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
         QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete <Bahn 3>", -4500}, nullptr));
     }
     TFormKassenbuch book(folder(), 2003);
@@ -417,7 +417,7 @@ void TestKasse::cashBookPrintedAndExported()
     QCOMPARE(QString::fromUtf8(fileBytes(m_dir->filePath("Buch.csv"))),
              QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
                             "01.01.2003;Anfangsbestand;;;100,00\n"
-                            "05.03.2003;Einnahmen Spieltag;3,25;;103,25\n"
+                            "05.03.2003;Zahlungen der Mitglieder;3,25;;103,25\n"
                             "10.03.2003;Bahnmiete <Bahn 3>;;45,00;58,25\n"
                             "31.12.2003;Endbestand (vorläufig);;;58,25\n"));
     QVERIFY(m_messages.isEmpty());

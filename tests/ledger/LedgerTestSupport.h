@@ -106,3 +106,24 @@ private:
 };
 
 } // namespace LedgerTest
+
+#include "LedgerYears.h"
+#include "Payments.h"
+
+namespace LedgerTest
+{
+
+// A payment for that game day, received on the day itself.
+inline bool payFor(LedgerDatabase& db, const QDate& gameDay, const QString& name, Cents amount, const QString& note,
+                   QString* error)
+{
+    PaymentInput p;
+    p.Name = name;
+    p.Received = gameDay;
+    p.ForGameDay = gameDay;
+    p.Amount = amount;
+    p.Note = note;
+    return RecordPayment(db, p, RuleVariant::PinDifference, error) == PaymentOutcome::Recorded;
+}
+
+} // namespace LedgerTest

@@ -1,7 +1,9 @@
 #include "CashBook.h"
 #include "LedgerCsv.h"
 #include "LedgerDatabase.h"
+#include "Accounts.h"
 #include "LedgerTestSupport.h"
+#include "LedgerYears.h"
 #include "Payments.h"
 
 #include <QTemporaryDir>
@@ -24,9 +26,9 @@ void fillBook(LedgerDatabase& db, Book& book)
 {
     QString error;
     QVERIFY2(SetOpeningBalance(db, 2003, 10000, &error), qPrintable(error));
-    QVERIFY2(RecordFullPayment(db, March5, "Meier", Variant, &error), qPrintable(error));
-    QVERIFY2(RecordFullPayment(db, March5, "Müller", Variant, &error), qPrintable(error));
-    QVERIFY2(RecordFullPayment(db, March12, "Meier", Variant, &error), qPrintable(error));
+    QVERIFY2(RecordFullPayment(db, March5, "Meier", March5, Variant, &error), qPrintable(error));
+    QVERIFY2(RecordFullPayment(db, March5, "Müller", March5, Variant, &error), qPrintable(error));
+    QVERIFY2(RecordFullPayment(db, March12, "Meier", March12, Variant, &error), qPrintable(error));
     QVERIFY(AddCashEntry(db, {March5, "Kegelkugel", -1500}, &error));
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 1), "Spende Sparkasse", 2000}, &error));
     const std::optional<qint64> rent =
@@ -104,6 +106,7 @@ void TestCashBook::balancesAndCarryOver()
     QVERIFY(writeMarch2003(dir.path()));
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     Book ids;
     fillBook(db, ids);
 
@@ -115,11 +118,11 @@ void TestCashBook::balancesAndCarryOver()
     QCOMPARE(book->OpeningFromYear, 0);
     // On the game day's date its income comes before what was typed for that date.
     compareLines(*book, {{QDate(2003, 3, 1), "Spende Sparkasse", 2000, 0, 12000},
-                         {March5, "Einnahmen Spieltag", 430, 0, 12430},
+                         {March5, "Zahlungen der Mitglieder", 430, 0, 12430},
                          {March5, "Kegelkugel", 0, 1500, 10930},
                          {QDate(2003, 3, 10), "Bahnmiete März", 0, 5000, 5930},
-                         {March12, "Einnahmen Spieltag", 200, 0, 6130}});
-    QCOMPARE(book->Lines[1].Type, CashBookLine::Kind::GameDayIncome);
+                         {March12, "Zahlungen der Mitglieder", 200, 0, 6130}});
+    QCOMPARE(book->Lines[1].Type, CashBookLine::Kind::Payments);
     QCOMPARE(book->Lines[1].EntryId, qint64(0));
     QCOMPARE(book->Lines[3].Type, CashBookLine::Kind::Entry);
     QCOMPARE(book->Lines[3].EntryId, ids.LaneRent2003);
@@ -158,7 +161,7 @@ void TestCashBook::balancesAndCarryOver()
     QVERIFY2(ReopenYear(db, 2003, &error), qPrintable(error));
     QVERIFY(!ReopenYear(db, 2003, &error));
     QCOMPARE(error, QStringLiteral("Das Jahr 2003 ist nicht abgeschlossen."));
-    QVERIFY2(RecordFullPayment(db, March19, "Müller", Variant, &error), qPrintable(error));
+    QVERIFY2(RecordFullPayment(db, March19, "Müller", March19, Variant, &error), qPrintable(error));
     QCOMPARE(LoadCashBook(db, 2003, &error)->Closing, Cents(6180));
     QCOMPARE(LoadCashBook(db, 2004, &error)->Opening, Cents(6180));
 }
@@ -194,6 +197,7 @@ void TestCashBook::closedYearRefusesChanges()
     QVERIFY(writeMarch2003(dir.path()));
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     Book ids;
     fillBook(db, ids);
     QVERIFY(CloseYear(db, 2003, QDate(2004, 1, 20), nullptr));
@@ -201,10 +205,8 @@ void TestCashBook::closedYearRefusesChanges()
     const QString before2004 = bookCsv(db, 2004);
     const std::optional<GameDayPayments> paymentsBefore = LoadGameDayPayments(db, March5, Variant, nullptr);
     QVERIFY(paymentsBefore);
-    // The payments dialog learns it before anything is typed.
-    QCOMPARE(paymentsBefore->Refusal,
-             QStringLiteral(
-                 "Das Jahr 2003 ist abgeschlossen (Jahresabschluss) und kann nicht mehr geändert werden."));
+    // Money for its game days can still come in a later year.
+    QCOMPARE(paymentsBefore->Refusal, QString());
 
     QString error;
     bool done = true;
@@ -226,13 +228,14 @@ void TestCashBook::closedYearRefusesChanges()
         done = RemoveCashEntry(db, ids.LaneRent2003, &error);
         break;
     case Change::RecordPayment:
-        done = RecordFullPayment(db, March19, "Müller", Variant, &error);
+        done = RecordFullPayment(db, March19, "Müller", March19, Variant, &error);
         break;
     case Change::ChangePayment:
-        done = RecordPayment(db, March5, "Meier", 100, QString(), Variant, &error);
+        done = LedgerTest::payFor(db, March5, "Meier", 100, QString(), &error);
         break;
     case Change::ClearPayment:
-        done = ClearPayment(db, March5, "Meier", &error);
+        done = CancelPayment(db, LoadAccounts(db, Variant, nullptr)->memberOfName("Meier")->Payments.at(0).Entry.Id,
+                             March19, &error);
         break;
     case Change::OpeningBalance:
         done = SetOpeningBalance(db, 2003, 0, &error);
@@ -256,6 +259,7 @@ void TestCashBook::closedYearGuardedInTheFile()
     QTemporaryDir dir;
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, nullptr));
     QVERIFY(CloseYear(db, 2003, QDate(2004, 1, 20), nullptr));
 
@@ -280,21 +284,19 @@ void TestCashBook::openingBalanceOnlyForTheFirstYear()
     QVERIFY(db.open(dir.path()));
     QString error;
 
-    // Without a typed opening balance an earlier year may still come into the book.
+    // Nothing is booked before the cashier begins the book, and he is told how.
+    QVERIFY(!AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, &error));
+    QVERIFY2(error.contains("Kassenbuch beginnen"), qPrintable(error));
+    // The first opening balance typed begins it with its year.
+    QVERIFY2(SetOpeningBalance(db, 2003, 10000, &error), qPrintable(error));
+    QCOMPARE(BookStartYear(db, &error), std::optional<int>(2003));
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, &error));
-    QVERIFY(AddCashEntry(db, {QDate(2002, 12, 1), "Spende", 8000}, &error));
-    QCOMPARE(LoadCashBook(db, 2003, &error)->Opening, Cents(8000));
-    QVERIFY(!SetOpeningBalance(db, 2003, 10000, &error));
-    QCOMPARE(error, QStringLiteral("Der Anfangsbestand von 2003 ist der Endbestand von 2002."));
-
-    // Once the first year's opening balance is typed, nothing can come before it.
-    QVERIFY2(SetOpeningBalance(db, 2002, 1000, &error), qPrintable(error));
-    QCOMPARE(LoadCashBook(db, 2003, &error)->Opening, Cents(9000));
-    QVERIFY(!AddCashEntry(db, {QDate(2001, 12, 1), "Nachtrag", 100}, &error));
-    QCOMPARE(error, QStringLiteral(
-                        "Das Kassenbuch beginnt mit dem Jahr 2002 und seinem Anfangsbestand; für das Jahr "
-                        "2001 kann nichts eingetragen werden."));
-    QVERIFY(!SetOpeningBalance(db, 2001, 100, &error));
+    QVERIFY(!AddCashEntry(db, {QDate(2002, 12, 1), "Spende", 8000}, &error));
+    QCOMPARE(error, QStringLiteral("Das Kassenbuch beginnt mit dem Jahr 2003; für das Jahr 2002 kann nichts "
+                                   "eingetragen werden."));
+    QVERIFY2(SetOpeningBalance(db, 2003, 9000, &error), qPrintable(error));
+    QVERIFY(!SetOpeningBalance(db, 2004, 100, &error));
+    QCOMPARE(error, QStringLiteral("Der Anfangsbestand von 2004 ist der Endbestand von 2003."));
     QCOMPARE(LoadCashBook(db, 2003, &error)->Closing, Cents(4000));
 }
 
@@ -303,6 +305,7 @@ void TestCashBook::entryMovesBetweenYears()
     QTemporaryDir dir;
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     QString error;
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, &error));
     const std::optional<qint64> typo =
@@ -351,6 +354,7 @@ void TestCashBook::badEntryRefused()
     QTemporaryDir dir;
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     const std::optional<qint64> kept = AddCashEntry(db, {QDate(2003, 3, 1), "Spende", 2000}, nullptr);
     QVERIFY(kept);
 

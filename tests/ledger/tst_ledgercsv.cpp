@@ -24,15 +24,15 @@ void TestLedgerCsv::exports()
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
     QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
-    QVERIFY(RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, nullptr));
-    QVERIFY(RecordPayment(db, March5, "Müller", 50, "Rest folgt", RuleVariant::PinDifference, nullptr));
+    QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
+    QVERIFY(LedgerTest::payFor(db, March5, "Müller", 50, "Rest folgt", nullptr));
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Miete \"Bahn 3\"; März", -5000}, nullptr));
     QVERIFY(AddCashEntry(db, {QDate(2004, 1, 15), "Weihnachtsfeier", -10000}, nullptr));
 
     QCOMPARE(CashBookCsv(*LoadCashBook(db, 2003, nullptr)),
              QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
                             "01.01.2003;Anfangsbestand;;;100,00\n"
-                            "05.03.2003;Einnahmen Spieltag;3,75;;103,75\n"
+                            "05.03.2003;Zahlungen der Mitglieder;3,75;;103,75\n"
                             "10.03.2003;\"Miete \"\"Bahn 3\"\"; März\";;50,00;53,75\n"
                             "31.12.2003;Endbestand (vorläufig);;;53,75\n"));
     QVERIFY(CloseYear(db, 2003, QDate(2004, 1, 20), nullptr));
@@ -43,7 +43,7 @@ void TestLedgerCsv::exports()
                             "15.01.2004;Weihnachtsfeier;;100,00;-46,25\n"
                             "31.12.2004;Endbestand (vorläufig);;;-46,25\n"));
 
-    QCOMPARE(OpenAmountsCsv(*LoadOpenAmounts(db, RuleVariant::PinDifference, {}, nullptr)),
+    QCOMPARE(OpenAmountsCsv(*LoadOpenAmounts(db, RuleVariant::PinDifference, nullptr)),
              QStringLiteral("Mitglied;Fällig;Bezahlt;Offen\n"
                             "Meier;6,25;3,25;3,00\n"
                             "Müller;1,55;0,50;1,05\n"

@@ -1,6 +1,8 @@
 #include "CashBook.h"
 #include "LedgerDatabase.h"
 #include "LedgerTestSupport.h"
+#include "Accounts.h"
+#include "LedgerYears.h"
 #include "Payments.h"
 
 #include <QTemporaryDir>
@@ -72,8 +74,8 @@ QByteArray currentLedgerBytes()
     QTemporaryDir dir;
     {
         LedgerDatabase db;
-        if (!db.open(dir.path()) || !AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, nullptr) ||
-            !SetOpeningBalance(db, 2003, 10000, nullptr))
+        if (!db.open(dir.path()) || !SetOpeningBalance(db, 2003, 10000, nullptr) ||
+            !AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, nullptr))
             return {};
     }
     return fileBytes(ledgerPath(dir.path()));
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
     void newFileGetsNewestSchema();
     void migratesVersion1WithItsData();
+    void migratesAFileOfVersion2WithoutLoss();
+    void wholeFileCheckedOnlyAfterAnUncleanEnd();
     void refusedFileStaysUntouched_data();
     void refusedFileStaysUntouched();
     void lockedFileIsNotOpened();
@@ -157,7 +161,7 @@ void TestLedgerDatabase::migratesVersion1WithItsData()
     QCOMPARE(db.versionFound(), 1);
     QSqlQuery q = db.query();
     QVERIFY(q.exec("PRAGMA user_version") && q.next());
-    QCOMPARE(q.value(0).toInt(), 2);
+    QCOMPARE(q.value(0).toInt(), LedgerSchemaVersion);
     q.finish();
 
     const std::optional<CashBookYear> book = LoadCashBook(db, 2003, nullptr);
@@ -178,9 +182,82 @@ void TestLedgerDatabase::migratesVersion1WithItsData()
 
     // What version 2 brought is there to use.
     QVERIFY(
-        RecordPayment(db, March5, "Müller", 105, "Rest bar bezahlt", RuleVariant::PinDifference, nullptr));
+        LedgerTest::payFor(db, March5, "Müller", 105, "Rest bar bezahlt", nullptr));
     QCOMPARE(LoadGameDayPayments(db, March5, RuleVariant::PinDifference, nullptr)->Lines[1].Note,
              QStringLiteral("Rest bar bezahlt"));
+}
+
+void TestLedgerDatabase::migratesAFileOfVersion2WithoutLoss()
+{
+    QTemporaryDir dir;
+    const QDir fixture(QStringLiteral(KEGLORIA_TEST_DATA "/ledger-v2"));
+    for (const QString& name : fixture.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(name), dir.filePath(name)));
+    const QByteArray old = fileBytes(ledgerPath(dir.path()));
+
+    LedgerDatabase db;
+    QVERIFY2(db.open(dir.path()), qPrintable(db.errorMessage()));
+    QCOMPARE(db.versionFound(), 2);
+    // The old file stays beside the new one, byte for byte.
+    QCOMPARE(fileBytes(ledgerPath(dir.path()) + ".v2"), old);
+    QString error;
+    QCOMPARE(BookStartYear(db, &error), std::optional<int>(2003));
+
+    // The cash book reads as before: the closed year keeps its figures.
+    const std::optional<CashBookYear> y2003 = LoadCashBook(db, 2003, &error);
+    QVERIFY2(y2003, qPrintable(error));
+    QVERIFY(y2003->Closed);
+    QCOMPARE(y2003->Opening, Cents(1000));
+    QCOMPARE(y2003->Closing, Cents(75));
+    QCOMPARE(y2003->TotalIn, Cents(575));
+    const std::optional<CashBookYear> y2004 = LoadCashBook(db, 2004, &error);
+    QCOMPARE(y2004->Opening, Cents(75));
+    QCOMPARE(y2004->Closing, Cents(75 + 100 + 2000));
+
+    // Every payment is an entry of the journal, for its game day, with its note.
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, RuleVariant::PinDifference, &error);
+    QVERIFY2(accounts, qPrintable(error));
+    QStringList names;
+    for (const MemberAccount& m : accounts->Members)
+        names << m.Name;
+    QCOMPARE(names, QStringList({"Meier", "Müller", "Schulz"}));
+    const MemberAccount* mueller = accounts->memberOfName("Müller");
+    QCOMPARE(mueller->Payments.size(), size_t(1));
+    QCOMPARE(mueller->Payments[0].Entry.Note, QStringLiteral("Rest folgt"));
+    QCOMPARE(mueller->Payments[0].Entry.ForGameDay, March5);
+    QCOMPARE(mueller->dueOn(March5)->Paid, Cents(50));
+    QCOMPARE(accounts->memberOfName("Meier")->TotalPaid, Cents(525));
+    QCOMPARE(accounts->memberOfName("Schulz")->dueOn(QDate(2004, 1, 7))->Paid, Cents(100));
+
+    // Opened again, nothing is migrated twice.
+    db.close();
+    QVERIFY(db.open(dir.path()));
+    QCOMPARE(db.versionFound(), LedgerSchemaVersion);
+    QCOMPARE(fileBytes(ledgerPath(dir.path()) + ".v2"), old);
+}
+
+void TestLedgerDatabase::wholeFileCheckedOnlyAfterAnUncleanEnd()
+{
+    QTemporaryDir dir;
+    const QString marker = ledgerPath(dir.path()) + ".offen";
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(dir.path()));
+        QVERIFY(QFileInfo::exists(marker));
+        LedgerDatabase second;
+        QVERIFY(second.open(dir.path()));
+        second.close();
+        // Still one writer open.
+        QVERIFY(QFileInfo::exists(marker));
+        QString error;
+        QVERIFY2(db.check(&error), qPrintable(error));
+    }
+    QVERIFY(!QFileInfo::exists(marker));
+    {
+        LedgerDatabase reader;
+        QVERIFY(reader.openReadOnly(dir.path()));
+        QVERIFY(!QFileInfo::exists(marker));
+    }
 }
 
 void TestLedgerDatabase::refusedFileStaysUntouched_data()
@@ -213,11 +290,11 @@ void TestLedgerDatabase::refusedFileStaysUntouched_data()
 
     QTest::newRow("newer version")
         << sqliteFile({"PRAGMA application_id = 1262831436", "CREATE TABLE member (name TEXT)",
-                       "PRAGMA user_version = 3"})
+                       "PRAGMA user_version = 4"})
         << LedgerDatabase::Status::TooNew
         << QStringLiteral(
                "Die Kassendatei \"%1\" stammt von einer neueren Version von Kegloria (Kassendaten "
-               "Version 3, dieses Programm kennt bis Version 2); sie wird nicht verändert. Kegloria "
+               "Version 4, dieses Programm kennt bis Version 3); sie wird nicht verändert. Kegloria "
                "arbeitet ohne Zahlungen und Kassenbuch weiter.");
     const QString foreign =
         QStringLiteral("Die Datei \"%1\" gehört nicht zu Kegloria; sie wird nicht verändert. "
@@ -243,6 +320,11 @@ void TestLedgerDatabase::refusedFileStaysUntouched()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
+    // As after a writer that did not end cleanly: the whole file is checked at opening.
+    {
+        QFile marker(path + ".offen");
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+    }
     {
         LedgerDatabase db;
         QVERIFY(!db.open(dir.path()));
@@ -254,13 +336,15 @@ void TestLedgerDatabase::refusedFileStaysUntouched()
         QString error;
         QVERIFY(!AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, &error));
         QCOMPARE(error, db.errorMessage());
-        QVERIFY(!RecordFullPayment(db, March5, "Meier", RuleVariant::PinDifference, &error));
+        QVERIFY(!RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, &error));
         QCOMPARE(error, db.errorMessage());
-        QVERIFY(!LoadOpenAmounts(db, RuleVariant::PinDifference, {}, &error));
+        QVERIFY(!LoadOpenAmounts(db, RuleVariant::PinDifference, &error));
         QCOMPARE(error, db.errorMessage());
     }
     QCOMPARE(fileBytes(path), bytes);
-    QCOMPARE(QDir(dir.path()).entryList({LedgerFileName + "*"}, QDir::Files), QStringList{LedgerFileName});
+    // Nothing beside it either, and the sign of the unclean end stays for the next opening.
+    QCOMPARE(QDir(dir.path()).entryList({LedgerFileName + "*"}, QDir::Files),
+             QStringList({LedgerFileName, LedgerFileName + ".offen"}));
 }
 
 void TestLedgerDatabase::lockedFileIsNotOpened()
@@ -297,6 +381,7 @@ void TestLedgerDatabase::changeWaitsForNoOtherWriter()
     QTemporaryDir dir;
     LedgerDatabase db;
     QVERIFY(db.open(dir.path(), 0));
+    QVERIFY(BeginBook(db, 2003, 0, nullptr));
     QVERIFY(AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, nullptr));
     {
         RawConnection other(db.filePath());

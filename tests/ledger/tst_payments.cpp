@@ -1,6 +1,9 @@
+#include "Accounts.h"
 #include "CashBook.h"
 #include "LedgerDatabase.h"
 #include "LedgerTestSupport.h"
+#include "LedgerYears.h"
+#include "Members.h"
 #include "Payments.h"
 #include "Season.h"
 
@@ -14,21 +17,51 @@ namespace
 
 constexpr RuleVariant Variant = RuleVariant::PinDifference;
 
-struct Expected {
-    QString Name;
-    Cents Due;
-    Cents Paid;
-};
-
-void compareOpenAmounts(const OpenAmounts& open, const std::vector<Expected>& expected)
+PaymentInput payment(const QString& name, const QDate& received, Cents amount, const QDate& forDay = {})
 {
-    QCOMPARE(open.Members.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        QCOMPARE(open.Members[i].Name, expected[i].Name);
-        QCOMPARE(open.Members[i].Due, expected[i].Due);
-        QCOMPARE(open.Members[i].Paid, expected[i].Paid);
-    }
+    PaymentInput p;
+    p.Name = name;
+    p.Received = received;
+    p.Amount = amount;
+    p.ForGameDay = forDay;
+    return p;
 }
+
+const MemberAccount& accountOf(const LedgerAccounts& accounts, const QString& name)
+{
+    const MemberAccount* a = accounts.memberOfName(name);
+    if (!a)
+        qFatal("no account for %s", qPrintable(name));
+    return *a;
+}
+
+Cents paidOn(const LedgerAccounts& accounts, const QString& name, const QDate& day)
+{
+    const DueState* d = accountOf(accounts, name).dueOn(day);
+    return d ? d->Paid : -1;
+}
+
+// March 2003 (see LedgerTestSupport.h), the book begun with 2003.
+struct March2003Book {
+    QTemporaryDir dir;
+    LedgerDatabase db;
+    QString error;
+
+    March2003Book()
+    {
+        writeMarch2003(dir.path());
+        db.open(dir.path());
+        BeginBook(db, 2003, 0, &error);
+    }
+    LedgerAccounts accounts()
+    {
+        std::optional<LedgerAccounts> a = LoadAccounts(db, Variant, &error);
+        if (!a)
+            qFatal("accounts: %s", qPrintable(error));
+        return *a;
+    }
+    PaymentOutcome pay(const PaymentInput& p) { return RecordPayment(db, p, Variant, &error); }
+};
 
 } // namespace
 
@@ -37,278 +70,318 @@ class TestPayments : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
-    void paymentsAndOpenAmounts();
-    void gameDaysBeforeTheBookCountNothing();
+    void nothingIsOpenBeforeTheBookBegins();
+    void partPaymentsAddUp();
+    void oldestDuesFirstUnlessADayIsChosen();
+    void overpayingOnlyAsConfirmedCredit();
+    void oldDebtPaidAfterItsYearWasClosed();
+    void takingBackIsKeptInTheHistory();
+    void renamedMemberKeepsHisAccount();
+    void paidDaySavedAgainIsToldAndTurnsIntoCredit();
+    void deletedPaidDayStaysVisible();
     void refusedPaymentChangesNothing_data();
     void refusedPaymentChangesNothing();
-    void paymentUnderANameTheDayLost();
-    void unreadableAndDoubledFilesAreListed();
-    void gameDaysCountAsInTheSeason();
+    void sharedNameOfTwoSlotsIsReported();
+    void namesInGermanOrder();
+    void duesAreKeptAndReadAgainOnlyWhenTheFileChanges();
 };
 
-void TestPayments::paymentsAndOpenAmounts()
+void TestPayments::nothingIsOpenBeforeTheBookBegins()
 {
     QTemporaryDir dir;
     QVERIFY(writeMarch2003(dir.path()));
     LedgerDatabase db;
     QVERIFY(db.open(dir.path()));
-
-    // Nothing recorded yet: the book has not begun and nothing is open.
-    std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, nullptr);
-    QVERIFY(open);
+    QString error;
+    std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, &error);
+    QVERIFY2(open, qPrintable(error));
     QCOMPARE(open->FirstYear, 0);
     QVERIFY(open->Members.empty());
+    // No payment before the book begins, and the refusal says what to do.
+    QVERIFY(!RecordFullPayment(db, March5, "Meier", March5, Variant, &error));
+    QVERIFY2(error.contains(QStringLiteral("Kassenbuch beginnen")), qPrintable(error));
 
-    QString error;
-    QVERIFY2(RecordFullPayment(db, March5, "Meier", Variant, &error), qPrintable(error));
-    QVERIFY2(RecordPayment(db, March5, "Müller", 50, "Rest folgt", Variant, &error), qPrintable(error));
-
-    std::optional<GameDayPayments> day = LoadGameDayPayments(db, March5, Variant, &error);
-    QVERIFY2(day, qPrintable(error));
-    QCOMPARE(day->FileName, QStringLiteral("Bowling_20030305.BWL"));
-    QCOMPARE(day->Lines.size(), size_t(3));
-    QCOMPARE(day->Lines[0].Player, 1);
-    QCOMPARE(day->Lines[0].Name, QStringLiteral("Meier"));
-    QCOMPARE(day->Lines[0].Due, Cents(325));
-    QCOMPARE(day->Lines[0].Paid, Cents(325));
-    QCOMPARE(day->Lines[0].Open(), Cents(0));
-    QCOMPARE(day->Lines[1].Player, 2);
-    QCOMPARE(day->Lines[1].Due, Cents(105));
-    QCOMPARE(day->Lines[1].Paid, Cents(50));
-    QCOMPARE(day->Lines[1].Note, QStringLiteral("Rest folgt"));
-    QCOMPARE(day->Lines[1].Open(), Cents(55));
-    QCOMPARE(day->Lines[2].Player, 4);
-    QCOMPARE(day->Lines[2].Name, QStringLiteral("Schulz"));
-    QCOMPARE(day->Lines[2].Due, Cents(275));
-    QCOMPARE(day->Lines[2].Paid, Cents(0));
-    QVERIFY(day->Refusal.isEmpty());
-
-    // A week later the dialog shows what is still open from the 5th beside the day's dues.
-    day = LoadGameDayPayments(db, March12, Variant, &error);
-    QVERIFY2(day, qPrintable(error));
-    QCOMPARE(day->Lines[0].Due, Cents(200));
-    QCOMPARE(day->Lines[0].OpenEarlier, Cents(0));
-    QCOMPARE(day->Lines[1].Due, Cents(0));
-    QCOMPARE(day->Lines[1].OpenEarlier, Cents(55));
-    QCOMPARE(day->Lines[2].OpenEarlier, Cents(275));
-
-    open = LoadOpenAmounts(db, Variant, {}, &error);
-    QVERIFY2(open, qPrintable(error));
-    QCOMPARE(open->FirstYear, 2003);
-    compareOpenAmounts(*open, {{"Meier", 625, 325}, {"Müller", 155, 50}, {"Schulz", 275, 0}});
-    QCOMPARE(open->TotalOpen(), Cents(1055 - 375));
-    QVERIFY(open->Problems.empty());
-
-    open = LoadOpenAmounts(db, Variant, March19, &error);
-    QVERIFY2(open, qPrintable(error));
-    compareOpenAmounts(*open, {{"Meier", 525, 325}, {"Müller", 105, 50}, {"Schulz", 275, 0}});
-
-    // The rest of the part payment, a full payment of nothing due, and a payment taken back.
-    QVERIFY(RecordPayment(db, March5, "Müller", 105, QString(), Variant, &error));
-    QVERIFY(RecordFullPayment(db, March12, "Müller", Variant, &error));
-    QVERIFY(ClearPayment(db, March5, "Meier", &error));
-    open = LoadOpenAmounts(db, Variant, {}, &error);
-    compareOpenAmounts(*open, {{"Meier", 625, 0}, {"Müller", 155, 105}, {"Schulz", 275, 0}});
-    day = LoadGameDayPayments(db, March5, Variant, &error);
-    QCOMPARE(day->Lines[1].Note, QString());
-
-    // Every payment taken back: the year leaves the book again.
-    QVERIFY(ClearPayment(db, March5, "Müller", &error));
-    QVERIFY(ClearPayment(db, March12, "Müller", &error));
-    QCOMPARE(CashBookYears(db, &error), std::vector<int>{});
+    // Begun with 2004: the game days of 2003 were settled before the book was kept.
+    QVERIFY2(BeginBook(db, 2004, 1000, &error), qPrintable(error));
+    open = LoadOpenAmounts(db, Variant, &error);
+    QCOMPARE(open->FirstYear, 2004);
+    QVERIFY(open->Members.empty());
+    QCOMPARE(RecordPayment(db, payment("Meier", QDate(2004, 1, 5), 325, March5), Variant, &error),
+             PaymentOutcome::Refused);
+    QVERIFY2(error.contains(QStringLiteral("vor dem Beginn des Kassenbuchs (2004)")), qPrintable(error));
+    QVERIFY(!BeginBook(db, 2003, 0, &error));
+    QCOMPARE(BookStartYear(db, &error), std::optional<int>(2004));
 }
 
-void TestPayments::gameDaysBeforeTheBookCountNothing()
+void TestPayments::partPaymentsAddUp()
 {
-    QTemporaryDir dir;
-    QVERIFY(writeMarch2003(dir.path()));
-    GameDayBytes old;
-    old.player(1, Meier, 1, 100, 0, 0);
-    QVERIFY(old.writeTo(dir.path() + "/Bowling_20021204.BWL"));
-    LedgerDatabase db;
-    QVERIFY(db.open(dir.path()));
+    March2003Book book;
+    QCOMPARE(book.pay(payment("Müller", March5, 50, March5)), PaymentOutcome::Recorded);
+    QCOMPARE(book.pay(payment("Müller", March12, 30, March5)), PaymentOutcome::Recorded);
+    LedgerAccounts accounts = book.accounts();
+    const MemberAccount& mueller = accountOf(accounts, "Müller");
+    QCOMPARE(mueller.Payments.size(), size_t(2));
+    QCOMPARE(paidOn(accounts, "Müller", March5), Cents(80));
+    QCOMPARE(mueller.TotalDue, Cents(105 + 50));
+    QCOMPARE(mueller.Open(), Cents(155 - 80));
 
-    QVERIFY(RecordFullPayment(db, March5, "Meier", Variant, nullptr));
-    std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, nullptr);
-    QCOMPARE(open->FirstYear, 2003);
-    QCOMPARE(open->Members[0].Due, Cents(625));
+    const std::optional<GameDayPayments> day = GameDayPaymentsOf(book.db, accounts, March5, &book.error);
+    QVERIFY2(day, qPrintable(book.error));
+    QCOMPARE(day->Lines.size(), size_t(3));
+    QCOMPARE(day->Lines[1].Name, QStringLiteral("Müller"));
+    QCOMPARE(day->Lines[1].Paid, Cents(80));
+    QCOMPARE(day->Lines[1].Open(), Cents(25));
+    // Income is booked on the day the money came.
+    const std::optional<CashBookYear> cash = LoadCashBook(book.db, 2003, &book.error);
+    QCOMPARE(cash->Lines.size(), size_t(2));
+    QCOMPARE(cash->Lines[0].Date, March5);
+    QCOMPARE(cash->Lines[0].In, Cents(50));
+    QCOMPARE(cash->Lines[1].Date, March12);
+    QCOMPARE(cash->Lines[1].In, Cents(30));
+}
 
-    // A payment for the old game day takes its year into the book.
-    QString error;
-    QVERIFY2(RecordPayment(db, QDate(2002, 12, 4), "Meier", 100, QString(), Variant, &error),
-             qPrintable(error));
-    open = LoadOpenAmounts(db, Variant, {}, nullptr);
-    QCOMPARE(open->FirstYear, 2002);
-    compareOpenAmounts(*open, {{"Meier", 625 + 400, 425}, {"Müller", 155, 0}, {"Schulz", 275, 0}});
+void TestPayments::oldestDuesFirstUnlessADayIsChosen()
+{
+    March2003Book book;
+    // Meier owes 3,25 (05.03.), 2,00 (12.03.) and 1,00 (19.03.).
+    QCOMPARE(book.pay(payment("Meier", March19, 100, March19)), PaymentOutcome::Recorded);
+    QCOMPARE(book.pay(payment("Meier", March19, 400)), PaymentOutcome::Recorded);
+    const LedgerAccounts accounts = book.accounts();
+    QCOMPARE(paidOn(accounts, "Meier", March5), Cents(325));
+    QCOMPARE(paidOn(accounts, "Meier", March12), Cents(75));
+    QCOMPARE(paidOn(accounts, "Meier", March19), Cents(100));
+    const MemberAccount& meier = accountOf(accounts, "Meier");
+    QCOMPARE(meier.Payments[1].Settles.size(), size_t(2));
+    QCOMPARE(meier.Payments[1].Settles[0].Date, March5);
+    QCOMPARE(meier.Payments[1].Settles[1].Amount, Cents(75));
+    QCOMPARE(meier.Open(), Cents(125));
+}
+
+void TestPayments::overpayingOnlyAsConfirmedCredit()
+{
+    March2003Book book;
+    book.accounts();
+    const QByteArray before = fileBytes(ledgerPath(book.dir.path()));
+    // Müller owes 1,55 in all.
+    QCOMPARE(book.pay(payment("Müller", March19, 200)), PaymentOutcome::WouldBeCredit);
+    QVERIFY2(book.error.contains(QStringLiteral("0,45 EUR als Guthaben")), qPrintable(book.error));
+    QCOMPARE(fileBytes(ledgerPath(book.dir.path())), before);
+
+    PaymentInput credit = payment("Müller", March19, 200);
+    credit.AsCredit = true;
+    QCOMPARE(book.pay(credit), PaymentOutcome::Recorded);
+    LedgerAccounts accounts = book.accounts();
+    QCOMPARE(accountOf(accounts, "Müller").Credit(), Cents(45));
+    QCOMPARE(accountOf(accounts, "Müller").Open(), Cents(0));
+
+    // The credit pays his next dues.
+    GameDayBytes next;
+    next.player(1, Meier, 1, 300, 0, 0).player(2, Mueller, 2, 100, 0, 0);
+    QVERIFY(next.writeTo(book.dir.path() + "/Bowling_20030326.BWL"));
+    accounts = book.accounts();
+    const MemberAccount& mueller = accountOf(accounts, "Müller");
+    QVERIFY(mueller.dueOn(QDate(2003, 3, 26)));
+    const Cents due = mueller.dueOn(QDate(2003, 3, 26))->Due;
+    QVERIFY(due > 45);
+    QCOMPARE(paidOn(accounts, "Müller", QDate(2003, 3, 26)), Cents(45));
+    QCOMPARE(mueller.Open(), due - 45);
+}
+
+void TestPayments::oldDebtPaidAfterItsYearWasClosed()
+{
+    March2003Book book;
+    QVERIFY2(CloseYear(book.db, 2003, QDate(2004, 1, 2), &book.error), qPrintable(book.error));
+    const std::optional<CashBookYear> closedBefore = LoadCashBook(book.db, 2003, &book.error);
+
+    // Schulz pays his 2,75 of 05.03.2003 in January 2004.
+    QCOMPARE(book.pay(payment("Schulz", QDate(2004, 1, 10), 275, March5)), PaymentOutcome::Recorded);
+    const LedgerAccounts accounts = book.accounts();
+    QCOMPARE(paidOn(accounts, "Schulz", March5), Cents(275));
+    QCOMPARE(accountOf(accounts, "Schulz").Open(), Cents(0));
+
+    const std::optional<CashBookYear> closed = LoadCashBook(book.db, 2003, &book.error);
+    QCOMPARE(closed->Closing, closedBefore->Closing);
+    QCOMPARE(closed->Lines.size(), closedBefore->Lines.size());
+    const std::optional<CashBookYear> open = LoadCashBook(book.db, 2004, &book.error);
+    QCOMPARE(open->Lines.size(), size_t(1));
+    QCOMPARE(open->Lines[0].In, Cents(275));
+    QCOMPARE(open->Lines[0].Text, QStringLiteral("Zahlungen der Mitglieder"));
+
+    // Money received in the closed year is refused.
+    QCOMPARE(book.pay(payment("Meier", QDate(2003, 12, 30), 10)), PaymentOutcome::Refused);
+    QVERIFY2(book.error.contains(QStringLiteral("abgeschlossen")), qPrintable(book.error));
+}
+
+void TestPayments::takingBackIsKeptInTheHistory()
+{
+    March2003Book book;
+    QVERIFY(RecordFullPayment(book.db, March5, "Meier", March5, Variant, &book.error));
+    LedgerAccounts accounts = book.accounts();
+    const qint64 id = accountOf(accounts, "Meier").Payments.at(0).Entry.Id;
+    QVERIFY2(CancelPayment(book.db, id, March12, &book.error), qPrintable(book.error));
+    QVERIFY(!CancelPayment(book.db, id, March12, &book.error));
+    QCOMPARE(book.error, QStringLiteral("Diese Zahlung ist schon zurückgenommen."));
+
+    accounts = book.accounts();
+    const MemberAccount& meier = accountOf(accounts, "Meier");
+    QCOMPARE(meier.Payments.size(), size_t(2));
+    QCOMPARE(meier.TotalPaid, Cents(0));
+    QCOMPARE(paidOn(accounts, "Meier", March5), Cents(0));
+    const std::vector<StatementLine> statement = AccountStatement(meier, accounts.Days);
+    QStringList texts;
+    for (const StatementLine& l : statement)
+        texts << l.Text;
+    QCOMPARE(texts, QStringList({"Spieltag vom 05.03.2003", "Zahlung für Spieltag 05.03.2003 (zurückgenommen)",
+                                 "Spieltag vom 12.03.2003", "Zahlung vom 05.03.2003 zurückgenommen",
+                                 "Spieltag vom 19.03.2003"}));
+    QCOMPARE(statement.back().Balance, Cents(625));
+    // The cash book shows the money leaving on the day it was taken back.
+    const std::optional<CashBookYear> cash = LoadCashBook(book.db, 2003, &book.error);
+    QCOMPARE(cash->Lines.size(), size_t(2));
+    QCOMPARE(cash->Lines[1].Out, Cents(325));
+}
+
+void TestPayments::renamedMemberKeepsHisAccount()
+{
+    March2003Book book;
+    QVERIFY(RecordFullPayment(book.db, March5, "Meier", March5, Variant, &book.error));
+    // The next game day names him differently.
+    GameDayBytes renamed;
+    renamed.player(1, "Meier-Lena", 1, 200, 0, 0).player(2, Mueller, 2, 0, 0, 0).player(4, Schulz, 1, 0, 0, 0);
+    QVERIFY(renamed.writeTo(book.dir.path() + "/Bowling_20030312.BWL"));
+
+    std::optional<std::vector<Member>> members = LoadMembers(book.db, &book.error);
+    // Müller has paid nothing yet: he too is a name the ledger has not met as a member.
+    QCOMPARE(UnknownNames(*members, {"Meier-Lena", "Müller", "Meier"}), QStringList({"Meier-Lena", "Müller"}));
+    const qint64 meier = MemberOfName(*members, "Meier");
+    QVERIFY(meier != 0);
+    QVERIFY2(AssignMemberName(book.db, "Meier-Lena", meier, &book.error), qPrintable(book.error));
+    QVERIFY(!AssignMemberName(book.db, "Meier-Lena", 0, &book.error));
+
+    const LedgerAccounts accounts = book.accounts();
+    const MemberAccount& account = accountOf(accounts, "Meier-Lena");
+    QCOMPARE(account.MemberId, meier);
+    QCOMPARE(account.Dues.size(), size_t(3));
+    QCOMPARE(account.TotalDue, Cents(325 + 200 + 100));
+    QCOMPARE(account.TotalPaid, Cents(325));
+    QVERIFY(!accounts.memberOfName("Meier"));
+    QCOMPARE(accounts.memberOfName("Meier", March5), &account);
+}
+
+void TestPayments::paidDaySavedAgainIsToldAndTurnsIntoCredit()
+{
+    March2003Book book;
+    QVERIFY(RecordFullPayment(book.db, March5, "Meier", March5, Variant, &book.error));
+    QVERIFY(book.accounts().Changes.empty());
+    // 05.03. saved again with fewer pins for Meier: 1,61 instead of 3,25.
+    GameDayBytes again;
+    again.player(1, Meier, 1, 150, 3, 1).player(2, Mueller, 2, 200, 2, 0).player(4, Schulz, 1, 0, 0, 0, 0);
+    again.put16(110 * 2 + 18, 190);
+    QVERIFY(again.writeTo(book.dir.path() + "/Bowling_20030305.BWL"));
+    LedgerAccounts accounts = book.accounts();
+    // The absent Schulz pays by the day's average, so his due changes too.
+    QCOMPARE(accounts.Changes.size(), size_t(2));
+    QCOMPARE(accounts.Changes[0].Name, QStringLiteral("Meier"));
+    QCOMPARE(accounts.Changes[0].Before, Cents(325));
+    QCOMPARE(accounts.Changes[1].Name, QStringLiteral("Schulz"));
+    const Cents now = accounts.Changes[0].After;
+    QVERIFY(now < 325);
+    // Told once: the ledger keeps what it read.
+    QVERIFY(book.accounts().Changes.empty());
+    // Never below zero: what he paid over the new due settles his next game day.
+    QCOMPARE(paidOn(accounts, "Meier", March5), now);
+    QCOMPARE(paidOn(accounts, "Meier", March12), 325 - now);
+    QCOMPARE(accountOf(accounts, "Meier").Open(), Cents(now + 200 + 100 - 325));
+}
+
+void TestPayments::deletedPaidDayStaysVisible()
+{
+    March2003Book book;
+    QVERIFY(RecordFullPayment(book.db, March5, "Schulz", March5, Variant, &book.error));
+    QVERIFY(book.accounts().Changes.empty());
+    QVERIFY(QFile::remove(book.dir.path() + "/Bowling_20030305.BWL"));
+    const LedgerAccounts accounts = book.accounts();
+    QCOMPARE(accounts.Changes.size(), size_t(3));
+    QVERIFY(accounts.Changes[0].DayMissing);
+    const MemberAccount& schulz = accountOf(accounts, "Schulz");
+    QCOMPARE(schulz.TotalPaid, Cents(275));
+    QCOMPARE(schulz.TotalDue, Cents(0));
+    QCOMPARE(schulz.Credit(), Cents(275));
+    const std::vector<StatementLine> statement = AccountStatement(schulz, accounts.Days);
+    QCOMPARE(statement.at(0).Text, QStringLiteral("Spieltag vom 05.03.2003 (Datei fehlt, nichts fällig)"));
+    QCOMPARE(statement.at(1).Text, QStringLiteral("Zahlung für Spieltag 05.03.2003 (Spieltag fehlt)"));
+    QCOMPARE(statement.at(1).Paid, Cents(275));
 }
 
 void TestPayments::refusedPaymentChangesNothing_data()
 {
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("member");
-    QTest::addColumn<bool>("full");
-    QTest::addColumn<qint64>("paid");
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<PaymentInput>("input");
     QTest::addColumn<QString>("message");
-
-    QTest::newRow("more than due")
-        << March5 << "Müller" << false << qint64(106) << QString()
-        << "Am Spieltag vom 05.03.2003 sind für Müller nur 1,05 EUR fällig; 1,06 EUR "
-           "können nicht eingetragen werden.";
-    QTest::newRow("negative") << March5 << "Müller" << false << qint64(-5) << QString()
-                              << "Ein bezahlter Betrag kann nicht negativ sein.";
-    QTest::newRow("note of two lines") << March5 << "Müller" << false << qint64(50) << "Rest\nfolgt"
-                                       << "Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten.";
-    QTest::newRow("no such player") << March5 << "Maier" << true << qint64(0) << QString()
-                                    << "Am Spieltag vom 05.03.2003 gibt es keinen Spieler \"Maier\".";
-    QTest::newRow("no name") << March5 << "  " << true << qint64(0) << QString()
-                             << "Am Spieltag vom 05.03.2003 gibt es keinen Spieler \"\".";
-    QTest::newRow("no game day") << QDate(2003, 3, 6) << "Meier" << true << qint64(0) << QString()
-                                 << "Für den 06.03.2003 ist kein Spieltag gespeichert.";
-    QTest::newRow("damaged game day") << QDate(2003, 4, 2) << "Meier" << true << qint64(0) << QString()
-                                      << "Bowling_20030402.BWL: Datendatei nicht korrekt !";
+    QTest::newRow("nothing") << payment("Meier", March5, 0) << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
+    QTest::newRow("negative") << payment("Meier", March5, -5) << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
+    QTest::newRow("too large") << payment("Meier", March5, MaxCashAmount + 1)
+                               << "Der Betrag ist zu groß; höchstens 9999999,99 EUR sind möglich.";
+    QTest::newRow("no date") << payment("Meier", QDate(), 100)
+                             << "Die Zahlung braucht das Datum, an dem das Geld kam.";
+    PaymentInput note = payment("Meier", March5, 100);
+    note.Note = "Rest\nfolgt";
+    QTest::newRow("note with a line break")
+        << note << "Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten.";
+    QTest::newRow("unknown member") << payment("Niemand", March5, 100)
+                                    << "Ein Mitglied \"Niemand\" hat die Kasse nicht.";
+    QTest::newRow("day without his due") << payment("Meier", March5, 100, QDate(2003, 3, 6))
+                                         << "Am Spieltag vom 06.03.2003 ist für Meier nichts fällig.";
+    QTest::newRow("before the book") << payment("Meier", QDate(2002, 12, 4), 100)
+                                     << "Das Kassenbuch beginnt mit dem Jahr 2003; für das Jahr 2002 kann nichts "
+                                        "eingetragen werden.";
 }
 
 void TestPayments::refusedPaymentChangesNothing()
 {
-    QFETCH(QDate, date);
-    QFETCH(QString, member);
-    QFETCH(bool, full);
-    QFETCH(qint64, paid);
-    QFETCH(QString, note);
+    QFETCH(PaymentInput, input);
     QFETCH(QString, message);
-
-    QTemporaryDir dir;
-    QVERIFY(writeMarch2003(dir.path()));
-    GameDayBytes damaged;
-    damaged.bytes.chop(1);
-    QVERIFY(damaged.writeTo(dir.path() + "/Bowling_20030402.BWL"));
-    LedgerDatabase db;
-    QVERIFY(db.open(dir.path()));
-    const QByteArray before = fileBytes(db.filePath());
-
-    QString error;
-    QVERIFY(full ? !RecordFullPayment(db, date, member, Variant, &error)
-                 : !RecordPayment(db, date, member, paid, note, Variant, &error));
-    QCOMPARE(error, message);
-    db.close();
-    QCOMPARE(fileBytes(ledgerPath(dir.path())), before);
+    March2003Book book;
+    book.accounts();
+    const QByteArray before = fileBytes(ledgerPath(book.dir.path()));
+    QCOMPARE(book.pay(input), PaymentOutcome::Refused);
+    QCOMPARE(book.error, message);
+    QCOMPARE(fileBytes(ledgerPath(book.dir.path())), before);
 }
 
-void TestPayments::paymentUnderANameTheDayLost()
+void TestPayments::sharedNameOfTwoSlotsIsReported()
 {
-    QTemporaryDir dir;
-    QVERIFY(writeMarch2003(dir.path()));
-    LedgerDatabase db;
-    QVERIFY(db.open(dir.path()));
-    QVERIFY(RecordFullPayment(db, March5, "Meier", Variant, nullptr));
-
-    // The day is corrected afterwards: Meier was in fact Maier.
-    GameDayBytes corrected;
-    corrected.player(1, "Maier", 1, 150, 3, 1)
-        .player(2, Mueller, 2, 200, 2, 0)
-        .player(4, Schulz, 1, 0, 0, 0, 0);
-    QVERIFY(corrected.writeTo(dir.path() + "/Bowling_20030305.BWL"));
-
-    const std::optional<GameDayPayments> day = LoadGameDayPayments(db, March5, Variant, nullptr);
+    March2003Book book;
+    GameDayBytes twice;
+    twice.player(1, Meier, 1, 150, 3, 1).player(3, Meier, 1, 100, 0, 0);
+    QVERIFY(twice.writeTo(book.dir.path() + "/Bowling_20030326.BWL"));
+    const LedgerAccounts accounts = book.accounts();
+    const std::optional<GameDayPayments> day = GameDayPaymentsOf(book.db, accounts, QDate(2003, 3, 26), &book.error);
     QVERIFY(day);
-    QCOMPARE(day->Lines.size(), size_t(4));
-    QCOMPARE(day->Lines[0].Name, QStringLiteral("Maier"));
-    QCOMPARE(day->Lines[0].Paid, Cents(0));
-    QCOMPARE(day->Lines[3].Player, 0);
-    QCOMPARE(day->Lines[3].Name, QStringLiteral("Meier"));
-    QCOMPARE(day->Lines[3].Due, Cents(0));
-    QCOMPARE(day->Lines[3].Paid, Cents(325));
-
-    // The money stays counted: Meier has paid more than is due from him now.
-    std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, nullptr);
-    compareOpenAmounts(*open,
-                       {{"Maier", 325, 0}, {"Meier", 300, 325}, {"Müller", 155, 0}, {"Schulz", 275, 0}});
-    QCOMPARE(open->Members[1].Open(), Cents(-25));
-
-    // Paid in full once more does not take the 3,25 EUR received out of the book.
-    GameDayBytes lower;
-    lower.player(1, Meier, 1, 200, 0, 0).player(2, "Maier", 1, 150, 3, 1);
-    QVERIFY(lower.writeTo(dir.path() + "/Bowling_20030305.BWL"));
-    QString error;
-    QVERIFY2(RecordFullPayment(db, March5, "Meier", Variant, &error), qPrintable(error));
-    QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines[0].Paid, Cents(325));
-    QVERIFY(!RecordPayment(db, March5, "Meier", 325, QString(), Variant, &error));
-    QVERIFY2(RecordPayment(db, March5, "Meier", 200, QString(), Variant, &error), qPrintable(error));
-    QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines[0].Paid, Cents(200));
-
-    QVERIFY2(ClearPayment(db, March5, "Meier", &error), qPrintable(error));
-    QVERIFY(corrected.writeTo(dir.path() + "/Bowling_20030305.BWL"));
-    QCOMPARE(LoadGameDayPayments(db, March5, Variant, nullptr)->Lines.size(), size_t(3));
+    QCOMPARE(day->SharedNames, QStringList{"Meier"});
 }
 
-void TestPayments::unreadableAndDoubledFilesAreListed()
+void TestPayments::namesInGermanOrder()
 {
-    QTemporaryDir dir;
-    QVERIFY(writeMarch2003(dir.path()));
-    GameDayBytes damaged;
-    damaged.bytes.chop(1);
-    QVERIFY(damaged.writeTo(dir.path() + "/Bowling_20030402.BWL"));
-    // Written elsewhere under the same date; the program's own name wins.
-    GameDayBytes other;
-    other.player(1, Meier, 1, 100, 0, 0);
-    QVERIFY(other.writeTo(dir.path() + "/BOWLING_20030312.BWL"));
-    LedgerDatabase db;
-    QVERIFY(db.open(dir.path()));
-    QVERIFY(RecordFullPayment(db, March5, "Meier", Variant, nullptr));
-
-    const std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, nullptr);
-    QVERIFY(open);
-    QCOMPARE(open->Members[0].Due, Cents(625));
-    QCOMPARE(open->Problems.size(), size_t(2));
-    QCOMPARE(open->Problems[0].FileName, QStringLiteral("BOWLING_20030312.BWL"));
-    QCOMPARE(open->Problems[0].Message,
-             QStringLiteral("Spieltag 12.03.2003 doppelt, gezählt ist Bowling_20030312.BWL"));
-    QCOMPARE(open->Problems[1].FileName, QStringLiteral("Bowling_20030402.BWL"));
-    QCOMPARE(open->Problems[1].Message, QStringLiteral("Datendatei nicht korrekt !"));
-
-    // Earlier days of the dialog: only what lies before the day.
-    const std::optional<GameDayPayments> day = LoadGameDayPayments(db, March19, Variant, nullptr);
-    QCOMPARE(day->Problems.size(), size_t(1));
+    QStringList names{"Uwe", "Ömer", "anna", "Änne", "Zoe", "Anna"};
+    SortByName(names);
+    QCOMPARE(names, QStringList({"Anna", "anna", "Änne", "Ömer", "Uwe", "Zoe"}));
 }
 
-// One reading of the folder for both: the first readable file of a date, an unnamed slot as
-// "Spieler n", an unused slot left out.
-void TestPayments::gameDaysCountAsInTheSeason()
+void TestPayments::duesAreKeptAndReadAgainOnlyWhenTheFileChanges()
 {
-    QTemporaryDir dir;
-    GameDayBytes damaged;
-    damaged.bytes.chop(1);
-    QVERIFY(damaged.writeTo(dir.path() + "/Bowling_20030305.BWL"));
-    GameDayBytes copy;
-    copy.player(1, Meier, 1, 150, 3, 1)
-        .player(5, QByteArray(), 1, 0, 0, 0, 0)
-        .player(6, "Spieler 6", 1, 0, 2, 0);
-    QVERIFY(copy.writeTo(dir.path() + "/bowling_20030305.bwl"));
-    LedgerDatabase db;
-    QVERIFY(db.open(dir.path()));
-
-    QString error;
-    const std::optional<GameDayPayments> day = LoadGameDayPayments(db, March5, Variant, &error);
-    QVERIFY2(day, qPrintable(error));
-    QCOMPARE(day->FileName, QStringLiteral("bowling_20030305.bwl"));
-    QStringList dues;
-    for (const PaymentLine& line : day->Lines)
-        dues << QStringLiteral("%1 %2=%3").arg(line.Player).arg(line.Name).arg(line.Due);
-    QCOMPARE(dues, QStringList({"1 Meier=325", "5 Spieler 5=335"}));
-
-    const Season season = LoadSeason(dir.path(), 2003, Variant);
-    QStringList paid;
-    for (const SeasonPlayer& p : season.Players)
-        paid << QStringLiteral("%1=%2").arg(p.Name).arg(p.Paid);
-    QCOMPARE(paid, QStringList({"Meier=325", "Spieler 5=335"}));
-
-    QVERIFY(RecordFullPayment(db, March5, "Spieler 5", Variant, &error));
-    const std::optional<OpenAmounts> open = LoadOpenAmounts(db, Variant, {}, &error);
-    QVERIFY2(open, qPrintable(error));
-    QCOMPARE(open->Problems.size(), size_t(1));
-    QCOMPARE(open->Problems[0].FileName, season.Problems.at(0).FileName);
-    QCOMPARE(open->Problems[0].Message, season.Problems.at(0).Message);
+    March2003Book book;
+    book.accounts();
+    QStringList read;
+    SetSeasonReadHookForTesting([&](const QString& path) { read << QFileInfo(path).fileName(); });
+    book.accounts();
+    QVERIFY2(!read.filter(".BWL").size(), qPrintable(read.join(", ")));
+    GameDayBytes changed;
+    changed.player(1, Meier, 1, 10, 0, 0);
+    QVERIFY(changed.writeTo(book.dir.path() + "/Bowling_20030319.BWL"));
+    read.clear();
+    book.accounts();
+    SetSeasonReadHookForTesting({});
+    QCOMPARE(read.filter(".BWL"), QStringList{"Bowling_20030319.BWL"});
 }
 
 QTEST_GUILESS_MAIN(TestPayments)

@@ -1,0 +1,237 @@
+#include "Accounts.h"
+
+#include "GameDayFile.h"
+#include "LedgerDatabase.h"
+#include "LedgerYears.h"
+#include "Members.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+const DueState* MemberAccount::dueOn(const QDate& date) const
+{
+    for (const DueState& d : Dues)
+        if (d.Date == date)
+            return &d;
+    return nullptr;
+}
+
+Cents MemberAccount::OpenBefore(const QDate& date) const
+{
+    Cents open = 0;
+    for (const DueState& d : Dues)
+        if (d.Date < date)
+            open += d.Open();
+    return open;
+}
+
+void SettleAccount(MemberAccount& account)
+{
+    account.TotalDue = 0;
+    account.TotalPaid = 0;
+    for (DueState& d : account.Dues) {
+        d.Paid = 0;
+        account.TotalDue += d.Due;
+    }
+    std::vector<Cents> left;
+    for (AccountPayment& p : account.Payments) {
+        p.Settles.clear();
+        account.TotalPaid += p.Entry.Amount;
+        left.push_back(p.Entry.Cancelled || p.Entry.Cancels != 0 ? 0 : p.Entry.Amount);
+    }
+    auto settle = [&](size_t i, DueState& d) {
+        const Cents amount = std::min(left[i], d.Open());
+        if (amount <= 0)
+            return;
+        d.Paid += amount;
+        left[i] -= amount;
+        AccountPayment& p = account.Payments[i];
+        if (!p.Settles.empty() && p.Settles.back().Date == d.Date)
+            p.Settles.back().Amount += amount;
+        else
+            p.Settles.push_back({d.Date, amount});
+    };
+    for (size_t i = 0; i < account.Payments.size(); ++i)
+        if (account.Payments[i].Entry.ForGameDay.isValid())
+            for (DueState& d : account.Dues)
+                if (d.Date == account.Payments[i].Entry.ForGameDay)
+                    settle(i, d);
+    for (size_t i = 0; i < account.Payments.size(); ++i)
+        for (DueState& d : account.Dues)
+            settle(i, d);
+    for (size_t i = 0; i < account.Payments.size(); ++i) {
+        account.Payments[i].Unsettled = left[i];
+        std::sort(account.Payments[i].Settles.begin(), account.Payments[i].Settles.end(),
+                  [](const Settlement& a, const Settlement& b) { return a.Date < b.Date; });
+    }
+}
+
+const MemberAccount* LedgerAccounts::member(qint64 memberId) const
+{
+    for (const MemberAccount& m : Members)
+        if (m.MemberId == memberId)
+            return &m;
+    return nullptr;
+}
+
+const MemberAccount* LedgerAccounts::memberOfName(const QString& gameDayName, const QDate& date) const
+{
+    for (const MemberAccount& m : Members) {
+        if (date.isValid()) {
+            if (const DueState* d = m.dueOn(date); d && d->Name == gameDayName)
+                return &m;
+        } else if (m.Name == gameDayName) {
+            return &m;
+        }
+    }
+    if (date.isValid())
+        return memberOfName(gameDayName);
+    return nullptr;
+}
+
+Cents LedgerAccounts::TotalDue() const
+{
+    Cents total = 0;
+    for (const MemberAccount& m : Members)
+        total += m.TotalDue;
+    return total;
+}
+
+Cents LedgerAccounts::TotalPaid() const
+{
+    Cents total = 0;
+    for (const MemberAccount& m : Members)
+        total += m.TotalPaid;
+    return total;
+}
+
+std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant variant, QString* error)
+{
+    return LoadAccounts(db, ListSeasonFolder(db.folder()), variant, error);
+}
+
+std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                           QString* error)
+{
+    std::optional<BookDues> dues = ReadBookDues(db, folder, variant, error);
+    if (!dues)
+        return std::nullopt;
+    const std::optional<std::vector<Member>> members = LoadMembers(db, error);
+    if (!members)
+        return std::nullopt;
+
+    LedgerAccounts accounts;
+    accounts.StartYear = dues->StartYear;
+    accounts.Problems = dues->Problems;
+    accounts.Changes = dues->Changes;
+
+    std::map<qint64, MemberAccount> byId;
+    // Names not met yet count as members of their own until the cashier says otherwise.
+    std::map<QString, MemberAccount> byUnknownName;
+    for (const Member& m : *members) {
+        MemberAccount& a = byId[m.Id];
+        a.MemberId = m.Id;
+        a.Name = m.Name;
+    }
+    for (const BookDay& day : dues->Days)
+        for (const MemberDue& due : day.Members) {
+            const qint64 id = MemberOfName(*members, due.Name);
+            MemberAccount& a = id != 0 ? byId[id] : byUnknownName[due.Name];
+            if (id == 0)
+                a.Name = due.Name;
+            a.Dues.push_back(DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
+        }
+
+    QSqlQuery q = db.query();
+    if (!db.run(q,
+                QStringLiteral("SELECT id, received_on, member_id, amount_cents, note, for_game_day, cancels,"
+                               " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
+                               " FROM payment_entry p ORDER BY received_on, id"),
+                {}, error))
+        return std::nullopt;
+    while (q.next()) {
+        JournalEntry e;
+        e.Id = q.value(0).toLongLong();
+        e.Received = LedgerDateFromText(q.value(1).toString());
+        e.MemberId = q.value(2).toLongLong();
+        e.Amount = q.value(3).toLongLong();
+        e.Note = q.value(4).toString();
+        if (!q.value(5).isNull())
+            e.ForGameDay = LedgerDateFromText(q.value(5).toString());
+        e.Cancels = q.value(6).isNull() ? 0 : q.value(6).toLongLong();
+        e.Cancelled = q.value(7).toBool();
+        byId[e.MemberId].Payments.push_back(AccountPayment{e, {}, 0});
+    }
+    for (auto& [id, a] : byId) {
+        SettleAccount(a);
+        if (!a.Dues.empty() || !a.Payments.empty())
+            accounts.Members.push_back(std::move(a));
+    }
+    for (auto& [name, a] : byUnknownName) {
+        SettleAccount(a);
+        accounts.Members.push_back(std::move(a));
+    }
+    std::stable_sort(accounts.Members.begin(), accounts.Members.end(),
+                     [](const MemberAccount& a, const MemberAccount& b) { return NameLess(a.Name, b.Name); });
+    accounts.Days = std::move(dues->Days);
+    return accounts;
+}
+
+std::vector<StatementLine> AccountStatement(const MemberAccount& account, const std::vector<BookDay>& days)
+{
+    auto dayMissing = [&](const QDate& date) {
+        for (const BookDay& d : days)
+            if (d.Date == date)
+                return !d.Present;
+        return false;
+    };
+    std::vector<StatementLine> lines;
+    for (const DueState& d : account.Dues) {
+        StatementLine line;
+        line.Date = d.Date;
+        line.Text = d.Missing ? QStringLiteral("Spieltag vom %1 (Datei fehlt, nichts fällig)").arg(GameDayDateText(d.Date))
+                              : QStringLiteral("Spieltag vom %1").arg(GameDayDateText(d.Date));
+        if (d.Name != account.Name)
+            line.Text += QStringLiteral(" als %1").arg(d.Name);
+        line.Due = d.Due;
+        lines.push_back(line);
+    }
+    const size_t dueLines = lines.size();
+    for (const AccountPayment& p : account.Payments) {
+        StatementLine line;
+        line.Date = p.Entry.Received;
+        if (p.Entry.Cancels != 0) {
+            QDate original;
+            for (const AccountPayment& o : account.Payments)
+                if (o.Entry.Id == p.Entry.Cancels)
+                    original = o.Entry.Received;
+            line.Text = QStringLiteral("Zahlung vom %1 zurückgenommen").arg(GameDayDateText(original));
+        } else {
+            line.Text = QStringLiteral("Zahlung");
+            if (p.Entry.ForGameDay.isValid())
+                line.Text += dayMissing(p.Entry.ForGameDay)
+                                 ? QStringLiteral(" für Spieltag %1 (Spieltag fehlt)").arg(GameDayDateText(p.Entry.ForGameDay))
+                                 : QStringLiteral(" für Spieltag %1").arg(GameDayDateText(p.Entry.ForGameDay));
+            if (p.Entry.Cancelled)
+                line.Text += QStringLiteral(" (zurückgenommen)");
+            else
+                line.PaymentId = p.Entry.Id;
+            if (!p.Entry.Note.isEmpty())
+                line.Text += QStringLiteral(": ") + p.Entry.Note;
+        }
+        line.Paid = p.Entry.Amount;
+        lines.push_back(line);
+    }
+    // Dues before payments on one date; each kind keeps its own order.
+    std::stable_sort(lines.begin(), lines.end(), [&](const StatementLine& a, const StatementLine& b) {
+        return a.Date < b.Date;
+    });
+    Q_UNUSED(dueLines);
+    Cents balance = 0;
+    for (StatementLine& line : lines) {
+        balance += line.Due - line.Paid;
+        line.Balance = balance;
+    }
+    return lines;
+}

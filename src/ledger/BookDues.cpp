@@ -1,0 +1,213 @@
+#include "BookDues.h"
+
+#include "LedgerDatabase.h"
+#include "LedgerYears.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <map>
+#include <set>
+
+namespace
+{
+
+struct Recorded {
+    QString FileName;
+    qint64 Size = -1;
+    qint64 Time = 0;
+    int Variant = -1;
+    bool Present = false;
+    std::vector<MemberDue> Members;
+};
+
+struct FileStamp {
+    qint64 Size = -1;
+    qint64 Time = 0;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+QStringList sharedNames(const GameDay& day)
+{
+    QStringList seen, shared;
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const QString name = SlotPlayerName(day, n);
+        if (seen.contains(name) && !shared.contains(name))
+            shared << name;
+        seen << name;
+    }
+    return shared;
+}
+
+bool sameDues(const std::vector<MemberDue>& a, const std::vector<MemberDue>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Name != b[i].Name || a[i].Due != b[i].Due || a[i].Player != b[i].Player)
+            return false;
+    return true;
+}
+
+void listChanges(const QDate& date, const std::vector<MemberDue>& before, const std::vector<MemberDue>& after,
+                 bool missing, std::vector<DueChange>& changes)
+{
+    auto dueIn = [](const std::vector<MemberDue>& list, const QString& name) -> std::optional<Cents> {
+        for (const MemberDue& m : list)
+            if (m.Name == name)
+                return m.Due;
+        return std::nullopt;
+    };
+    for (const MemberDue& m : before) {
+        const Cents now = dueIn(after, m.Name).value_or(0);
+        if (now != m.Due)
+            changes.push_back({date, m.Name, m.Due, now, missing});
+    }
+    for (const MemberDue& m : after)
+        if (!dueIn(before, m.Name) && m.Due != 0)
+            changes.push_back({date, m.Name, 0, m.Due, false});
+}
+
+} // namespace
+
+std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QString* error)
+{
+    return ReadBookDues(db, ListSeasonFolder(db.folder()), variant, error);
+}
+
+std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                     QString* error)
+{
+    BookDues book;
+    const std::optional<int> start = BookStartYear(db, error);
+    if (!start)
+        return std::nullopt;
+    book.StartYear = *start;
+    if (book.StartYear == 0)
+        return book;
+
+    std::map<QDate, Recorded> recorded;
+    QSqlQuery q = db.query();
+    if (!db.run(q,
+                QStringLiteral("SELECT game_day, file_name, file_size, file_time, variant, present FROM game_day"
+                               " WHERE game_day >= ?"),
+                {LedgerDateText(QDate(book.StartYear, 1, 1))}, error))
+        return std::nullopt;
+    while (q.next()) {
+        Recorded& r = recorded[LedgerDateFromText(q.value(0).toString())];
+        r.FileName = q.value(1).toString();
+        r.Size = q.value(2).toLongLong();
+        r.Time = q.value(3).toLongLong();
+        r.Variant = q.value(4).toInt();
+        r.Present = q.value(5).toInt() != 0;
+    }
+    if (!db.run(q,
+                QStringLiteral("SELECT game_day, name, player, due_cents FROM due WHERE game_day >= ?"
+                               " ORDER BY game_day, player"),
+                {LedgerDateText(QDate(book.StartYear, 1, 1))}, error))
+        return std::nullopt;
+    while (q.next()) {
+        const auto it = recorded.find(LedgerDateFromText(q.value(0).toString()));
+        if (it != recorded.end())
+            it->second.Members.push_back(
+                MemberDue{q.value(1).toString(), q.value(2).toInt(), q.value(3).toLongLong()});
+    }
+    q.finish();
+
+    // Which days must be read again: unknown, or their file is not the one recorded.
+    const QDir dir(folder.Path);
+    std::set<QDate> toRead;
+    std::map<QDate, FileStamp> stamps;
+    std::set<QDate> inFolder;
+    for (const SeasonFolder::DateFiles& d : folder.Dates) {
+        if (d.Date.year() < book.StartYear)
+            continue;
+        inFolder.insert(d.Date);
+        const auto r = recorded.find(d.Date);
+        const FileStamp stamp = d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
+        stamps[d.Date] = stamp;
+        if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
+            r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
+            r->second.Time != stamp.Time || r->second.Variant != int(variant))
+            toRead.insert(d.Date);
+    }
+    std::map<QDate, BookDay> read;
+    ReadCountedGameDays(
+        folder, variant, [&](const QDate& date) { return toRead.count(date) != 0; },
+        [&](CountedGameDay& d) {
+            read[d.Date] = BookDay{d.Date, d.FileName, true, DuesOfGameDay(d.Day), sharedNames(d.Day)};
+        },
+        book.Problems);
+
+    struct Store {
+        BookDay Day;
+        FileStamp Stamp;
+    };
+    std::vector<Store> stores;
+    std::vector<QDate> missing;
+    std::set<QDate> dates(inFolder);
+    for (const auto& [date, r] : recorded)
+        dates.insert(date);
+    for (const QDate& date : dates) {
+        const auto r = recorded.find(date);
+        const auto fresh = read.find(date);
+        if (fresh != read.end()) {
+            if (r != recorded.end() && !sameDues(r->second.Members, fresh->second.Members))
+                listChanges(date, r->second.Present ? r->second.Members : std::vector<MemberDue>{},
+                            fresh->second.Members, false, book.Changes);
+            stores.push_back({fresh->second, stamps[date]});
+            book.Days.push_back(fresh->second);
+        } else if (inFolder.count(date) && !toRead.count(date)) {
+            book.Days.push_back(BookDay{date, r->second.FileName, true, r->second.Members, {}});
+        } else if (r != recorded.end()) {
+            // No readable file for the day any more.
+            if (r->second.Present) {
+                listChanges(date, r->second.Members, {}, true, book.Changes);
+                missing.push_back(date);
+            }
+            book.Days.push_back(BookDay{date, r->second.FileName, false, r->second.Members, {}});
+        }
+    }
+
+    if (db.isReadOnly() || (stores.empty() && missing.empty()))
+        return book;
+    QString failure;
+    const bool kept = db.change(
+        [&](QString* e) {
+            QSqlQuery w = db.query();
+            for (const Store& s : stores) {
+                const QString day = LedgerDateText(s.Day.Date);
+                if (!db.run(w,
+                            QStringLiteral("INSERT INTO game_day (game_day, file_name, file_size, file_time,"
+                                           " variant, present) VALUES (?, ?, ?, ?, ?, 1) ON CONFLICT (game_day)"
+                                           " DO UPDATE SET file_name = excluded.file_name,"
+                                           " file_size = excluded.file_size, file_time = excluded.file_time,"
+                                           " variant = excluded.variant, present = 1"),
+                            {day, s.Day.FileName, s.Stamp.Size, s.Stamp.Time, int(variant)}, e) ||
+                    !db.run(w, QStringLiteral("DELETE FROM due WHERE game_day = ?"), {day}, e))
+                    return false;
+                for (const MemberDue& m : s.Day.Members)
+                    if (!db.run(w,
+                                QStringLiteral("INSERT INTO due (game_day, name, player, due_cents)"
+                                               " VALUES (?, ?, ?, ?)"),
+                                {day, m.Name, m.Player, m.Due}, e))
+                        return false;
+            }
+            for (const QDate& date : missing)
+                if (!db.run(w, QStringLiteral("UPDATE game_day SET present = 0 WHERE game_day = ?"),
+                            {LedgerDateText(date)}, e))
+                    return false;
+            return true;
+        },
+        &failure);
+    // What was read stays right even when it could not be kept: it is read again next time.
+    Q_UNUSED(kept);
+    return book;
+}
