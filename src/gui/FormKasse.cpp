@@ -1,6 +1,7 @@
 #include "FormKasse.h"
 
 #include "FormKassenbuch.h"
+#include "FormMitgliedskonto.h"
 #include "GameDayFile.h"
 #include "KeyboardViews.h"
 #include "LedgerDialogs.h"
@@ -79,6 +80,7 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
             &TFormKasse::ButtonKasseZuruecknehmenClick);
     connect(m_ui->ButtonKassenbuch, &QPushButton::clicked, this, &TFormKasse::ButtonKassenbuchClick);
     connect(m_ui->ButtonKasseBeginnen, &QPushButton::clicked, this, &TFormKasse::ButtonKasseBeginnenClick);
+    connect(m_ui->ButtonKasseKonto, &QPushButton::clicked, this, &TFormKasse::ButtonKasseKontoClick);
     connect(m_ui->ButtonKasseSchliessen, &QPushButton::clicked, this, &QDialog::accept);
 
     OpenLedger(m_db, folder, m_writeRefusal);
@@ -195,6 +197,7 @@ void TFormKasse::enableChanges()
     const bool writable = m_accounts && m_db.isOpen() && !m_db.isReadOnly() && m_accounts->StartYear != 0 &&
                           (!m_payments || m_payments->Refusal.isEmpty() || m_memberChosenBelow);
     const bool member = !currentMember().second.isEmpty();
+    m_ui->ButtonKasseKonto->setEnabled(m_accounts.has_value() && member);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->DateKasseEingang, m_ui->EditKasseBetrag,
                                                       m_ui->ComboKasseFuer, m_ui->EditKasseNotiz,
                                                       m_ui->ButtonKasseEintragen, m_ui->ButtonKasseZuruecknehmen})
@@ -402,6 +405,17 @@ void TFormKasse::ButtonKasseBeginnenClick()
         return;
     }
     ShowPayments(m_ui->TableKasse->currentRow());
+}
+
+void TFormKasse::ButtonKasseKontoClick()
+{
+    const auto [memberId, name] = currentMember();
+    if (!m_accounts || name.isEmpty())
+        return;
+    const MemberAccount* account = memberId != 0 ? m_accounts->member(memberId) : m_accounts->memberOfName(name);
+    if (account)
+        ShowMemberAccount(m_folder, *account, m_accounts->Days, this);
+    (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
 }
 
 void TFormKasse::ButtonKassenbuchClick()

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void ButtonKasseZuruecknehmenClick();
     void ButtonKassenbuchClick();
     void ButtonKasseBeginnenClick();
+    void ButtonKasseKontoClick();
 
 private:
     // Reads payments and open amounts again and shows them, keeping the player chosen.

@@ -1,6 +1,7 @@
 #include "GameDayFlows.h"
 
 #include "FormBowlingOpenDaten.h"
+#include "LedgerReconcile.h"
 #include "FormBowlingSaveDaten.h"
 #include "GameDay.h"
 #include "GameDayFile.h"
@@ -50,6 +51,8 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
         WriteGameDayFile(DataDirectory() + GameDayFileName(date), day, VersionInfo().FileVersion, &error);
     if (!result.written)
         ShowMessageWithBeep(MessageError, error, parent);
+    else
+        TellLedgerAboutSavedDay(parent, date, day.Variant);
     return result;
 }
 

@@ -123,6 +123,7 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolde
 
     LedgerAccounts accounts;
     accounts.StartYear = dues->StartYear;
+    accounts.Variant = int(variant);
     accounts.Problems = dues->Problems;
     accounts.Changes = dues->Changes;
 

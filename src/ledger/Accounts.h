@@ -80,6 +80,8 @@ void SettleAccount(MemberAccount& account);
 
 struct LedgerAccounts {
     int StartYear = 0;
+    // The rule variant the dues were computed under.
+    int Variant = 0;
     std::vector<MemberAccount> Members; // German order
     std::vector<BookDay> Days;
     std::vector<DuesProblem> Problems;

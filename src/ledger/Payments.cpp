@@ -19,17 +19,26 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
     GameDayPayments payments;
     payments.Date = gameDay;
     payments.Problems = accounts.Problems;
-    if (accounts.StartYear != 0 && gameDay.year() < accounts.StartYear) {
-        payments.Refusal = QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine "
-                                          "Beträge sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme "
-                                          "eingetragen werden.")
-                               .arg(GameDayDateText(gameDay))
-                               .arg(accounts.StartYear);
-        return payments;
-    }
-    if (accounts.StartYear == 0) {
-        payments.Refusal = QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch "
-                                          "beginnen …\" das erste Jahr und den Anfangsbestand eintragen.");
+    QString outsideBook;
+    if (accounts.StartYear != 0 && gameDay.year() < accounts.StartYear)
+        outsideBook = QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine Beträge "
+                                     "sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme eingetragen "
+                                     "werden.")
+                          .arg(GameDayDateText(gameDay))
+                          .arg(accounts.StartYear);
+    if (accounts.StartYear == 0)
+        outsideBook = QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch "
+                                     "beginnen …\" das erste Jahr und den Anfangsbestand eintragen.");
+    if (!outsideBook.isEmpty()) {
+        // What the day asks of each player is still worth seeing; nothing of it can be paid here.
+        FolderDues dues = ReadFolderDues(db.folder(), RuleVariant(accounts.Variant),
+                                         [&](const QDate& d) { return d == gameDay; });
+        payments.Refusal = outsideBook;
+        if (!dues.Days.empty()) {
+            payments.FileName = dues.Days.front().FileName;
+            for (const MemberDue& m : dues.Days.front().Members)
+                payments.Lines.push_back(PaymentLine{m.Player, m.Name, 0, m.Due, 0, 0, 0, {}});
+        }
         return payments;
     }
     if (day == accounts.Days.end()) {

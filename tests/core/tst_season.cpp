@@ -75,7 +75,7 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
 
     const QString csv =
         QStringLiteral("Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;"
-                       "Fouls;Bezahlt;Hinweis\n") +
+                       "Fouls;Fällig;Bezahlt;Offen;Hinweis\n") +
         (players.isEmpty() ? QString() : players.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
         QStringLiteral("\nSpieltag;Kassenstand\n") +
         (days.isEmpty() ? QString() : days.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
@@ -179,10 +179,10 @@ void TestSeason::seasonCsv()
     QTemporaryDir dir;
     writeSeasonFolder(dir.path());
     const QString expected = QStringLiteral(
-        "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Bezahlt;Hinweis\n"
-        "Meier;3;0;1;640;213,3;3;1;6,45;\n"
-        "Müller;3;1;0;750;250,0;2;0;1,55;\n"
-        "Schulz;0;2;2;0;0,0;0;0;2,85;mehr als 2 Fehltage\n"
+        "Spieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;Fällig;Bezahlt;Offen;Hinweis\n"
+        "Meier;3;0;1;640;213,3;3;1;6,45;;;\n"
+        "Müller;3;1;0;750;250,0;2;0;1,55;;;\n"
+        "Schulz;0;2;2;0;0,0;0;0;2,85;;;mehr als 2 Fehltage\n"
         "\n"
         "Spieltag;Kassenstand\n"
         "05.03.2003;7,05\n"
@@ -210,9 +210,9 @@ void TestSeason::attendance_data()
         d2.player(2, "Bernd", 1, 130, 1, 0).player(3, "Carla", 1, 0, 1, 0);
         QTest::newRow("excused") << Folder{{"Bowling_20240110.BWL", d1.bytes},
                                            {"Bowling_20240117.BWL", d2.bytes}}
-                                 << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;",
-                                                "Bernd;2;0;0;250;125,0;2;0;7,10;",
-                                                "Carla;1;1;0;80;80,0;1;0;4,45;"}
+                                 << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;;;",
+                                                "Bernd;2;0;0;250;125,0;2;0;7,10;;;",
+                                                "Carla;1;1;0;80;80,0;1;0;4,45;;;"}
                                  << QStringList{"10.01.2024;11,10", "17.01.2024;6,25"};
     }
     {
@@ -222,9 +222,9 @@ void TestSeason::attendance_data()
         d2.player(1, "Anna", 1, 160, 0, 0).player(2, "Bernd", 1, 130, 0, 0).player(3, "Carla", 1, 0, 0, 0, 0);
         QTest::newRow("unexcused") << Folder{{"Bowling_20240110.BWL", d1.bytes},
                                              {"Bowling_20240117.BWL", d2.bytes}}
-                                   << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;",
-                                                  "Bernd;2;0;0;250;125,0;0;0;7,00;",
-                                                  "Carla;1;0;1;80;80,0;0;0;7,50;"}
+                                   << QStringList{"Anna;2;0;0;310;155,0;0;0;5,80;;;",
+                                                  "Bernd;2;0;0;250;125,0;0;0;7,00;;;",
+                                                  "Carla;1;0;1;80;80,0;0;0;7,50;;;"}
                                    << QStringList{"10.01.2024;11,00", "17.01.2024;9,30"};
     }
     {
@@ -235,8 +235,8 @@ void TestSeason::attendance_data()
         d.player(3, "Spieler 3", 1, 100, 0, 0).player(4, QByteArray(), 1, 50, 0, 0);
         QTest::newRow("slots with their own names")
             << Folder{{"Bowling_20240110.BWL", d.bytes}}
-            << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;", "Spieler 2;0;0;1;0;0,0;0;0;4,00;",
-                           "Spieler 3;1;0;0;100;100,0;0;0;4,00;", "Spieler 4;1;0;0;50;50,0;0;0;5,00;"}
+            << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;;;", "Spieler 2;0;0;1;0;0,0;0;0;4,00;;;",
+                           "Spieler 3;1;0;0;100;100,0;0;0;4,00;;;", "Spieler 4;1;0;0;50;50,0;0;0;5,00;;;"}
             << QStringList{"10.01.2024;16,00"};
     }
     {
@@ -248,8 +248,8 @@ void TestSeason::attendance_data()
         d.player(3, "Fritz", 1, 0, 0, 1).player(4, "Gerd", 1, 120, 0, 0);
         QTest::newRow("own throws without pins")
             << Folder{{"Bowling_20240110.BWL", d.bytes}}
-            << QStringList{"Dora;1;0;0;0;0,0;0;0;0,00;", "Erik;0;1;0;0;0,0;0;0;0,00;",
-                           "Fritz;1;0;0;0;0,0;0;1;0,00;", "Gerd;1;0;0;120;120,0;0;0;3,60;"}
+            << QStringList{"Dora;1;0;0;0;0,0;0;0;0,00;;;", "Erik;0;1;0;0;0,0;0;0;0,00;;;",
+                           "Fritz;1;0;0;0;0,0;0;1;0,00;;;", "Gerd;1;0;0;120;120,0;0;0;3,60;;;"}
             << QStringList{"10.01.2024;3,60"};
     }
     {
@@ -263,8 +263,8 @@ void TestSeason::attendance_data()
                       {"Bowling_20240117.BWL", excused.bytes},
                       {"Bowling_20240124.BWL", unexcused.bytes},
                       {"Bowling_20240131.BWL", excused.bytes}}
-            << QStringList{"Anna;4;0;0;600;150,0;0;0;12,00;",
-                           "Bernd;1;2;1;100;100,0;0;0;7,00;mehr als 2 Fehltage"}
+            << QStringList{"Anna;4;0;0;600;150,0;0;0;12,00;;;",
+                           "Bernd;1;2;1;100;100,0;0;0;7,00;;;mehr als 2 Fehltage"}
             << QStringList{"10.01.2024;7,00", "17.01.2024;3,00", "24.01.2024;6,00", "31.01.2024;3,00"};
     }
 }
@@ -301,23 +301,23 @@ void TestSeason::eachDateOnce_data()
         << Folder{{"bowling_20240110.bwl", anna(100)},
                   {"BOWLING_20240110.BWL", anna(200)},
                   {"Bowling_20240110.BWL", anna(150)}}
-        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"} << QStringList{"10.01.2024;3,00"}
+        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;;;"} << QStringList{"10.01.2024;3,00"}
         << QStringList{"BOWLING_20240110.BWL: Spieltag 10.01.2024 doppelt, gezählt ist Bowling_20240110.BWL",
                        "bowling_20240110.bwl: Spieltag 10.01.2024 doppelt, gezählt ist Bowling_20240110.BWL"}
         << QStringList{"Bowling_20240110.BWL"};
     QTest::newRow("without the program's own name, name order")
         << Folder{{"bowling_20240110.bwl", anna(100)}, {"BOWLING_20240110.BWL", anna(200)}}
-        << QStringList{"Anna;1;0;0;200;200,0;0;0;2,00;"} << QStringList{"10.01.2024;2,00"}
+        << QStringList{"Anna;1;0;0;200;200,0;0;0;2,00;;;"} << QStringList{"10.01.2024;2,00"}
         << QStringList{"bowling_20240110.bwl: Spieltag 10.01.2024 doppelt, gezählt ist BOWLING_20240110.BWL"}
         << QStringList{"BOWLING_20240110.BWL"};
     QTest::newRow("the first file of a date damaged")
         << Folder{{"Bowling_20240110.BWL", damaged}, {"bowling_20240110.bwl", anna(100)}}
-        << QStringList{"Anna;1;0;0;100;100,0;0;0;4,00;"} << QStringList{"10.01.2024;4,00"}
+        << QStringList{"Anna;1;0;0;100;100,0;0;0;4,00;;;"} << QStringList{"10.01.2024;4,00"}
         << QStringList{"Bowling_20240110.BWL: Datendatei nicht korrekt !"}
         << QStringList{"bowling_20240110.bwl"};
     QTest::newRow("a damaged file") << Folder{{"Bowling_20240110.BWL", anna(150)},
                                               {"Bowling_20240117.BWL", damaged + "\0\0"}}
-                                    << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"}
+                                    << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;;;"}
                                     << QStringList{"10.01.2024;3,00"}
                                     << QStringList{"Bowling_20240117.BWL: Datendatei nicht korrekt !"}
                                     << QStringList{"Bowling_20240110.BWL"};
@@ -327,7 +327,7 @@ void TestSeason::eachDateOnce_data()
                   {"Bowling_2024O117.BWL", anna(100)},
                   {"Bowling_20240110.BWL.bak", anna(100)},
                   {"Notizen.txt", "Kegeln"}}
-        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;"} << QStringList{"10.01.2024;3,00"}
+        << QStringList{"Anna;1;0;0;150;150,0;0;0;3,00;;;"} << QStringList{"10.01.2024;3,00"}
         << QStringList{"Bowling_20241301.BWL: Dateiname ohne gültiges Datum",
                        "Bowling_2024O117.BWL: Dateiname ohne gültiges Datum"}
         << QStringList{"Bowling_20240110.BWL"};

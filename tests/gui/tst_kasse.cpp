@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "LedgerDatabase.h"
 #include "LedgerTestSupport.h"
+#include "LedgerYears.h"
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
@@ -116,6 +117,12 @@ void TestKasse::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(writeMarch2003(folder()));
+    // The club keeps its book from 2003 on.
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(BeginBook(db, 2003, 0, nullptr));
+    }
     SetDataDirectoryForTesting(folder());
     m_messages.clear();
     m_answers.clear();
@@ -164,7 +171,7 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         // Paid in full with one key; collecting goes on with the next player.
         players->setFocus();
         QTest::keyClick(players, Qt::Key_Space);
-        QCOMPARE(row(dialog, "TableKasse", 0), QStringLiteral("Meier|3,25 EUR|3,25 EUR|0,00 EUR|0,00 EUR|"));
+        QCOMPARE(row(dialog, "TableKasse", 0), QStringLiteral("Meier|3,25 EUR|3,25 EUR|0,00 EUR|0,00 EUR|0,00 EUR|"));
         QCOMPARE(players->currentRow(), 1);
 
         // A part payment typed straight from the list.
@@ -175,19 +182,19 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         QTest::keyClicks(child<QLineEdit>(dialog, "EditKasseNotiz"), "Rest folgt");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|Rest folgt"));
+                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Bad input is refused and changes nothing.
         amount->setText("zwei Euro");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|Rest folgt"));
+                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Paid in full with one click.
         clickCell(players, 2, 0);
         QCOMPARE(players->currentRow(), 2);
         clickChild(dialog, "ButtonKasseBezahlt");
-        QCOMPARE(row(dialog, "TableKasse", 2), QStringLiteral("Schulz|2,75 EUR|2,75 EUR|0,00 EUR|0,00 EUR|"));
+        QCOMPARE(row(dialog, "TableKasse", 2), QStringLiteral("Schulz|2,75 EUR|2,75 EUR|0,00 EUR|0,00 EUR|0,00 EUR|"));
         QCOMPARE(child<QLabel>(dialog, "LabelKasseSumme")->text(),
                  QStringLiteral("Spieltag: fällig 7,05 EUR, bezahlt 6,50 EUR, offen 0,55 EUR"));
         clickChild(dialog, "ButtonKasseSchliessen");
@@ -195,9 +202,9 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
     clickChild(&window, "ButtonKasse");
 
     QCOMPARE(title, QStringLiteral("Kasse – Spieltag vom 5. März 2003"));
-    QCOMPARE(shown, QStringList({"Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|",
-                                 "Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|",
-                                 "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|"}));
+    QCOMPARE(shown, QStringList({"Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|0,00 EUR|",
+                                 "Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|0,00 EUR|",
+                                 "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|0,00 EUR|"}));
     QCOMPARE(m_messages, QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
     QCOMPARE(paidIn(folder(), March5, "Meier"), Cents(325));
     QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(50));
@@ -217,16 +224,16 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
         TFormKasse dialog(folder(), March12, RuleVariant::PinDifference);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(row(&dialog, "TableKasse", 0), QStringLiteral("Meier|2,00 EUR|0,00 EUR|2,00 EUR|0,00 EUR|"));
+        QCOMPARE(row(&dialog, "TableKasse", 0), QStringLiteral("Meier|2,00 EUR|0,00 EUR|2,00 EUR|0,00 EUR|0,00 EUR|"));
         QCOMPARE(row(&dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|0,00 EUR|0,00 EUR|0,00 EUR|0,55 EUR|"));
+                 QStringLiteral("Müller|0,00 EUR|0,00 EUR|0,00 EUR|0,55 EUR|0,00 EUR|"));
         QCOMPARE(row(&dialog, "TableKasse", 2),
-                 QStringLiteral("Schulz|0,00 EUR|0,00 EUR|0,00 EUR|2,75 EUR|"));
+                 QStringLiteral("Schulz|0,00 EUR|0,00 EUR|0,00 EUR|2,75 EUR|0,00 EUR|"));
         // Over every game day of the book, per member.
         QCOMPARE(gridOf(&dialog, "TableKasseOffen")->rowCount(), 3);
-        QCOMPARE(row(&dialog, "TableKasseOffen", 0), QStringLiteral("Meier|6,25 EUR|3,25 EUR|3,00 EUR"));
-        QCOMPARE(row(&dialog, "TableKasseOffen", 1), QStringLiteral("Müller|1,55 EUR|0,50 EUR|1,05 EUR"));
-        QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|2,75 EUR|0,00 EUR|2,75 EUR"));
+        QCOMPARE(row(&dialog, "TableKasseOffen", 0), QStringLiteral("Meier|6,25 EUR|3,25 EUR|3,00 EUR|0,00 EUR"));
+        QCOMPARE(row(&dialog, "TableKasseOffen", 1), QStringLiteral("Müller|1,55 EUR|0,50 EUR|1,05 EUR|0,00 EUR"));
+        QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR"));
         dialog.close();
     }
 
@@ -428,6 +435,8 @@ void TestKasse::cashBookPrintedAndExported()
 
 void TestKasse::folderOpenElsewhereOnlyReads()
 {
+    // Nothing recorded in the folder yet.
+    QVERIFY(QFile::remove(ledgerPath(folder())));
     // Another copy holds the folder; its note names the user.
     QLockFile other(QDir(folder()).filePath(DataFolderLockName));
     QVERIFY(other.tryLock(0));

@@ -189,8 +189,8 @@ void TestSeasonDialog::showsTheSeasonAndExports()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    QVERIFY(bytes.contains(QStringLiteral("Müller;1;0;0;200;200,0;2;0;1,05;").toUtf8()));
-    QVERIFY(bytes.contains("Schulz;0;1;2;0;0,0;0;0;3,75;mehr als 2 Fehltage"));
+    QVERIFY(bytes.contains(QStringLiteral("Müller;1;0;0;200;200,0;2;0;1,05;;;").toUtf8()));
+    QVERIFY(bytes.contains("Schulz;0;1;2;0;0,0;0;0;3,75;;;mehr als 2 Fehltage"));
     QVERIFY(QFile(pdfPath).size() > 1000);
     QCOMPARE(questions.size(), 1); // "no printer: save as PDF?"
 }
