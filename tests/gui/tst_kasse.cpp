@@ -8,6 +8,7 @@
 #include "LedgerDatabase.h"
 #include "LedgerTestSupport.h"
 #include "LedgerYears.h"
+#include "Members.h"
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
@@ -18,6 +19,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +95,12 @@ private Q_SLOTS:
     void showsWhatIsOpenFromEarlierDays();
     void unsavedDayIsOfferedForSaving();
     void cancelledSaveOpensNothing();
+    void oldDebtPaidAfterItsYearWasClosed();
+    void creditOnlyWhenConfirmedAndTakingBackIsKept();
+    void renamedMemberKeepsHisPayments();
+    void paidDaySavedAgainIsTold();
+    void deletedPaidDayShowsInTheMemberAccount();
+    void bookIsBegunFromTheKasse();
     void typedExpenseInTheCashBook();
     void yearClosingAsksFirst();
     void cashBookPrintedAndExported();
@@ -183,12 +193,19 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
                  QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
+        // A second part payment adds up; the field was emptied for it.
+        QVERIFY(amount->text().isEmpty());
+        QTest::keyClick(players, '0');
+        QTest::keyClicks(amount, ",30");
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(row(dialog, "TableKasse", 1),
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
 
         // Bad input is refused and changes nothing.
         amount->setText("zwei Euro");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,50 EUR|0,55 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
 
         // Paid in full with one click.
         clickCell(players, 2, 0);
@@ -196,7 +213,7 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         clickChild(dialog, "ButtonKasseBezahlt");
         QCOMPARE(row(dialog, "TableKasse", 2), QStringLiteral("Schulz|2,75 EUR|2,75 EUR|0,00 EUR|0,00 EUR|0,00 EUR|"));
         QCOMPARE(child<QLabel>(dialog, "LabelKasseSumme")->text(),
-                 QStringLiteral("Spieltag: fällig 7,05 EUR, bezahlt 6,50 EUR, offen 0,55 EUR"));
+                 QStringLiteral("Spieltag: fällig 7,05 EUR, bezahlt 6,80 EUR, offen 0,25 EUR"));
         clickChild(dialog, "ButtonKasseSchliessen");
     });
     clickChild(&window, "ButtonKasse");
@@ -207,7 +224,7 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
                                  "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|0,00 EUR|"}));
     QCOMPARE(m_messages, QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
     QCOMPARE(paidIn(folder(), March5, "Meier"), Cents(325));
-    QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(50));
+    QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(80));
     QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
     window.close();
 }
@@ -300,6 +317,303 @@ void TestKasse::cancelledSaveOpensNothing()
     QVERIFY(window.hasUnsavedChanges());
     QCOMPARE(QDir(folder()).entryList({"*.BWL"}).size(), 3);
     window.close();
+}
+
+void TestKasse::oldDebtPaidAfterItsYearWasClosed()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
+        QVERIFY(CloseYear(db, 2003, QDate(2004, 1, 2), nullptr));
+    }
+    TFormKasse dialog(folder(), QDate(), RuleVariant::PinDifference);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* members = gridOf(&dialog, "TableKasseOffen");
+    QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR"));
+    clickCell(members, 2, 0);
+    child<QDateEdit>(&dialog, "DateKasseEingang")->setDate(QDate(2004, 1, 10));
+    // The first digit on the list goes into the amount, the rest is typed there.
+    QTest::keyClick(members, '2');
+    auto* amount = child<QLineEdit>(&dialog, "EditKasseBetrag");
+    QVERIFY(amount->hasFocus());
+    QTest::keyClicks(amount, ",75");
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(m_messages.join(" / "), QString());
+    QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|2,75 EUR|2,75 EUR|0,00 EUR|0,00 EUR"));
+
+    // Booked in the year the money came; the closed year keeps its figures.
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    const std::optional<CashBookYear> closed = LoadCashBook(db, 2003, nullptr);
+    QVERIFY(closed->Closed);
+    QCOMPARE(closed->TotalIn, Cents(325));
+    const std::optional<CashBookYear> open = LoadCashBook(db, 2004, nullptr);
+    QCOMPARE(open->Lines.size(), size_t(1));
+    QCOMPARE(open->Lines[0].In, Cents(275));
+    QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
+
+    // The member's statement says what the money settled.
+    QStringList statement;
+    onNextDialog([&](QWidget* account) {
+        for (int r = 0; r < gridOf(account, "TableMitgliedskonto")->rowCount(); ++r)
+            statement << row(account, "TableMitgliedskonto", r);
+        statement << child<QLabel>(account, "LabelMitgliedskontoSaldo")->text();
+        clickChild(account, "ButtonMitgliedskontoSchliessen");
+    });
+    clickChild(&dialog, "ButtonKasseKonto");
+    QCOMPARE(statement, QStringList({"05.03.2003|Spieltag vom 05.03.2003|2,75 EUR||2,75 EUR",
+                                     "12.03.2003|Spieltag vom 12.03.2003|||2,75 EUR",
+                                     "19.03.2003|Spieltag vom 19.03.2003|||2,75 EUR",
+                                     "10.01.2004|Zahlung||2,75 EUR|0,00 EUR", "Offen: 0,00 EUR"}));
+    dialog.close();
+}
+
+void TestKasse::creditOnlyWhenConfirmedAndTakingBackIsKept()
+{
+    TFormKasse dialog(folder(), March5, RuleVariant::PinDifference);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* players = gridOf(&dialog, "TableKasse");
+    clickCell(players, 1, 0);
+    auto* amount = child<QLineEdit>(&dialog, "EditKasseBetrag");
+    // Müller owes 1,55 over the book; 5,00 is more than that.
+    m_answers = {AnswerNo};
+    QTest::keyClick(players, '5');
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith("1: Für Müller sind nur 1,55 EUR offen. Sollen die übrigen 3,45 EUR als "
+                                      "Guthaben eingetragen werden?"),
+             qPrintable(m_messages[0]));
+    QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(0));
+    QCOMPARE(amount->text(), QStringLiteral("5"));
+
+    m_answers = {AnswerYes};
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|1,05 EUR|1,05 EUR|0,00 EUR|0,00 EUR|3,45 EUR|"));
+    QCOMPARE(row(&dialog, "TableKasseOffen", 1), QStringLiteral("Müller|1,55 EUR|5,00 EUR|0,00 EUR|3,45 EUR"));
+
+    // Taken back after a question; the history keeps both entries.
+    m_answers = {AnswerYes};
+    clickCell(players, 1, 0);
+    clickChild(&dialog, "ButtonKasseZuruecknehmen");
+    QVERIFY2(m_messages.last().startsWith("1: Soll die Zahlung von Müller über 5,00 EUR vom "),
+             qPrintable(m_messages.last()));
+    QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|0,00 EUR|"));
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, RuleVariant::PinDifference, nullptr);
+    QCOMPARE(accounts->memberOfName("Müller")->Payments.size(), size_t(2));
+    QCOMPARE(accounts->memberOfName("Müller")->TotalPaid, Cents(0));
+    dialog.close();
+}
+
+namespace
+{
+
+// Answers the questions about new names in order: the member's name, or "" for a new member.
+void answerMemberNames(std::shared_ptr<QStringList> answers, std::shared_ptr<QStringList> asked)
+{
+    onNextDialog([answers, asked](QWidget* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("FormMitgliedName"));
+        asked->append(dialog->findChild<QLabel*>()->text());
+        auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("ComboMitgliedName"));
+        const QString answer = answers->takeFirst();
+        const int index = answer.isEmpty() ? 0 : choice->findText("neuer Name von " + answer);
+        QVERIFY(index >= 0);
+        choice->setCurrentIndex(index);
+        if (!answers->isEmpty())
+            answerMemberNames(answers, asked);
+        clickChild(dialog, "ButtonMitgliedNameOK");
+    });
+}
+
+void loadGameDay(QWidget* window, const QString& fileName)
+{
+    onNextDialog([fileName](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"));
+        const QList<QListWidgetItem*> found = list->findItems(fileName, Qt::MatchContains);
+        QVERIFY(!found.isEmpty());
+        list->setCurrentItem(found.first());
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(window, "ButtonLaden");
+}
+
+void saveGameDay(QWidget* window, const QDate& date, std::function<void()> then = {})
+{
+    onNextDialog([date, then](QWidget* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))->setSelectedDate(date);
+        if (then)
+            then();
+        clickChild(dialog, "ButtonOKDatei");
+    });
+    clickChild(window, "ButtonSpeichern");
+}
+
+} // namespace
+
+void TestKasse::renamedMemberKeepsHisPayments()
+{
+    qint64 meier = 0;
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
+        meier = LoadAccounts(db, RuleVariant::PinDifference, nullptr)->memberOfName("Meier")->MemberId;
+    }
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loadGameDay(&window, "20030312");
+    QTRY_COMPARE(day.GameDayDate, QStringLiteral("12.03.2003"));
+    onNextDialog([](QWidget* dialog) {
+        gridOf(dialog, "StringGrid1")->item(1, 1)->setText("Meier-Lena");
+        clickChild(dialog, "ButtonOKWert");
+    });
+    clickChild(&window, "ButtonNamen");
+    QTRY_COMPARE(day.player(1).Name, QStringLiteral("Meier-Lena"));
+
+    auto answers = std::make_shared<QStringList>(QStringList{"Meier", "", ""});
+    auto asked = std::make_shared<QStringList>();
+    saveGameDay(&window, March12, [answers, asked] { answerMemberNames(answers, asked); });
+    QTRY_COMPARE(asked->size(), 3);
+    QVERIFY2(asked->at(0).contains("\"Meier-Lena\""), qPrintable(asked->at(0)));
+    QVERIFY2(asked->at(1).contains("\"Müller\""), qPrintable(asked->at(1)));
+
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, RuleVariant::PinDifference, nullptr);
+    const MemberAccount* renamed = accounts->memberOfName("Meier-Lena");
+    QVERIFY(renamed);
+    QCOMPARE(renamed->MemberId, meier);
+    QCOMPARE(renamed->TotalPaid, Cents(325));
+    QCOMPARE(renamed->Dues.size(), size_t(3));
+    // Asked once: saving again asks nothing.
+    asked->clear();
+    m_answers = {AnswerYes, AnswerYes};
+    saveGameDay(&window, March12);
+    QCoreApplication::processEvents();
+    QVERIFY(asked->isEmpty());
+    window.close();
+}
+
+void TestKasse::paidDaySavedAgainIsTold()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(RecordFullPayment(db, March5, "Meier", March5, RuleVariant::PinDifference, nullptr));
+        QVERIFY(AssignMemberName(db, QStringLiteral("Müller"), 0, nullptr));
+        QVERIFY(AssignMemberName(db, "Schulz", 0, nullptr));
+    }
+    GameDay day;
+    TFormBowling window(day);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loadGameDay(&window, "20030305");
+    QTRY_COMPARE(day.GameDayDate, QStringLiteral("05.03.2003"));
+    // Meier's pins typed again: 190 instead of 150.
+    QTableView* grid = window.findChild<QTableView*>(QStringLiteral("StringGridErgebnis"));
+    grid->setFocus();
+    const QModelIndex pins = grid->model()->index(1, 1);
+    grid->setCurrentIndex(pins);
+    grid->edit(pins);
+    QLineEdit* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "190");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(day.player(1).Pins, 190);
+
+    m_messages.clear();
+    m_answers = {AnswerYes, AnswerOk};
+    saveGameDay(&window, March5);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    const QString told = m_messages.filter("Mitglieder mit Zahlungen").value(0);
+    QVERIFY2(told.contains(QRegularExpression("Meier am 05\\.03\\.2003: \\d,\\d\\d EUR statt 3,25 EUR \\(-")),
+             qPrintable(m_messages.join(" / ")));
+    QVERIFY2(told.contains("Guthaben"), qPrintable(told));
+
+    // What he paid over the new due settles his next game day.
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, RuleVariant::PinDifference, nullptr);
+    const MemberAccount* meier = accounts->memberOfName("Meier");
+    QVERIFY(meier->dueOn(March5)->Due < 325);
+    QCOMPARE(meier->dueOn(March5)->Open(), Cents(0));
+    QCOMPARE(meier->dueOn(March12)->Paid, 325 - meier->dueOn(March5)->Due);
+    window.close();
+}
+
+void TestKasse::deletedPaidDayShowsInTheMemberAccount()
+{
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        QVERIFY(RecordFullPayment(db, March5, "Schulz", March5, RuleVariant::PinDifference, nullptr));
+    }
+    QVERIFY(QFile::remove(m_dir->filePath("Bowling_20030305.BWL")));
+    TFormKasse dialog(folder(), QDate(), RuleVariant::PinDifference);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString notes = child<QLabel>(&dialog, "LabelKasseHinweis")->text();
+    QVERIFY2(notes.contains("Der Spieltag vom 05.03.2003 fehlt: für Schulz sind 2,75 EUR nicht mehr fällig."),
+             qPrintable(notes));
+    QTableWidget* members = gridOf(&dialog, "TableKasseOffen");
+    QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|0,00 EUR|2,75 EUR|0,00 EUR|2,75 EUR"));
+    clickCell(members, 2, 0);
+    QStringList statement;
+    onNextDialog([&](QWidget* account) {
+        for (int r = 0; r < gridOf(account, "TableMitgliedskonto")->rowCount(); ++r)
+            statement << row(account, "TableMitgliedskonto", r);
+        statement << child<QLabel>(account, "LabelMitgliedskontoSaldo")->text();
+        clickChild(account, "ButtonMitgliedskontoSchliessen");
+    });
+    clickChild(&dialog, "ButtonKasseKonto");
+    QCOMPARE(statement.value(0), QStringLiteral("05.03.2003|Spieltag vom 05.03.2003 (Datei fehlt, nichts fällig)|||0,00 EUR"));
+    QCOMPARE(statement.value(1), QStringLiteral("05.03.2003|Zahlung für Spieltag 05.03.2003 (Spieltag fehlt)||2,75 EUR|-2,75 EUR"));
+    QCOMPARE(statement.last(), QStringLiteral("Guthaben: 2,75 EUR"));
+    dialog.close();
+}
+
+void TestKasse::bookIsBegunFromTheKasse()
+{
+    QVERIFY(QFile::remove(ledgerPath(folder())));
+    TFormKasse dialog(folder(), March5, RuleVariant::PinDifference);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* begin = child<QPushButton>(&dialog, "ButtonKasseBeginnen");
+    QVERIFY(begin->isVisible());
+    QVERIFY(!child<QPushButton>(&dialog, "ButtonKasseBezahlt")->isEnabled());
+    // The day's dues are shown all the same.
+    QCOMPARE(row(&dialog, "TableKasse", 0), QStringLiteral("Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|0,00 EUR|"));
+    const QString sentence = child<QLabel>(&dialog, "LabelKasseOffenSumme")->text();
+    QCOMPARE(sentence, QStringLiteral("Offen ist, was seit Beginn des Kassenbuchs fällig und nicht bezahlt ist; das "
+                                      "Kassenbuch ist noch nicht begonnen."));
+
+    onNextDialog([](QWidget* year) {
+        auto* input = qobject_cast<QInputDialog*>(year);
+        QVERIFY(input);
+        QCOMPARE(input->intValue(), 2003);
+        onNextDialog([](QWidget* opening) {
+            qobject_cast<QInputDialog*>(opening)->setTextValue("12,50");
+            qobject_cast<QInputDialog*>(opening)->accept();
+        });
+        input->accept();
+    });
+    begin->click();
+    QTRY_VERIFY(!begin->isVisible());
+    QVERIFY(child<QPushButton>(&dialog, "ButtonKasseBezahlt")->isEnabled());
+    QVERIFY2(child<QLabel>(&dialog, "LabelKasseOffenSumme")->text().endsWith(
+                 "Offen ist, was seit Beginn des Kassenbuchs (2003) fällig und nicht bezahlt ist."),
+             qPrintable(child<QLabel>(&dialog, "LabelKasseOffenSumme")->text()));
+    dialog.close();
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    QCOMPARE(LoadCashBook(db, 2003, nullptr)->Opening, Cents(1250));
 }
 
 void TestKasse::typedExpenseInTheCashBook()
