@@ -62,6 +62,7 @@ private Q_SLOTS:
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
+    void lockOfACrashedComputerIsOnlyTakenOverThere();
     void installedCopyKeepsItsDataInTheUsersFolder();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
 
@@ -407,6 +408,54 @@ void TestStartUp::dataFolderHeldElsewhereIsToldOverTheWindow()
     QString host, application;
     QVERIFY(other.getLockInfo(&pid, &host, &application));
     QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+void TestStartUp::lockOfACrashedComputerIsOnlyTakenOverThere()
+{
+    // Two computers that share the data folder: copies of the program under host names of
+    // their own (a UTS namespace each), the same folder beside the same program.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() ||
+        QProcess::execute(unshare, {QStringLiteral("--uts"), QStringLiteral("true")}) != 0)
+        QSKIP("no UTS namespace to give a copy a host name of its own");
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString lock = folder + QStringLiteral("/DATEN/Kegloria.lock");
+    const auto onComputer = [&](const QString& name, const QString& host) {
+        return start(name, {QStringLiteral("KEGLORIA_DEV=1")}, unshare,
+                     {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("hostname %1 && exec \"$0\"").arg(host), program});
+    };
+
+    QProcess* first = onComputer(QStringLiteral("kasse"), QStringLiteral("kasse-pc"));
+    QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("kasse"), QStringLiteral("painted FormBowling")),
+                                QStringLiteral("painted FormBowling")));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(lock).contains("\nkasse-pc\n"), 30000);
+    // It crashes: its lock stays behind.
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    const QByteArray left = readAll(lock);
+    QVERIFY(left.contains("\nkasse-pc\n"));
+
+    // Another computer is told who, where and since when, and only reads.
+    start(QStringLiteral("vorstand"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    QStringList lines = waitForLine(QStringLiteral("vorstand"), QStringLiteral("message 0 Der Datenordner"));
+    QStringList told = lines.filter(QStringLiteral("message 0 Der Datenordner"));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(told.first().contains(QStringLiteral(" auf kasse-pc (seit ")), qPrintable(told.first()));
+    QVERIFY(told.first().contains(QStringLiteral("\"Trotzdem öffnen …\"")));
+    QCOMPARE(readAll(lock), left);
+
+    // The computer that crashed sees that its copy is gone and takes its folder back, saying so.
+    onComputer(QStringLiteral("wieder"), QStringLiteral("kasse-pc"));
+    lines = waitForLine(QStringLiteral("wieder"), QStringLiteral("message 0 Der Datenordner"));
+    told = lines.filter(QStringLiteral("message 0 "));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(told.first().contains(QStringLiteral("war noch gesperrt")) &&
+                 told.first().contains(QStringLiteral("Die Sperre wurde übernommen")),
+             qPrintable(told.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(lock) != left && readAll(lock).contains("\nkasse-pc\n"), 30000);
 }
 
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
