@@ -1,5 +1,6 @@
 #include "GameDayFlows.h"
 
+#include "FileChoice.h"
 #include "FormBowlingOpenDaten.h"
 #include "FormBowlingSaveDaten.h"
 #include "GameDay.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace
 {
@@ -48,6 +50,37 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
     QString error;
     result.written =
         WriteGameDayFile(DataDirectory() + GameDayFileName(date), day, VersionInfo().FileVersion, &error);
+    if (!result.written)
+        ShowMessageWithBeep(MessageError, error, parent);
+    return result;
+}
+
+SaveFlowResult RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
+{
+    SaveFlowResult result;
+    const QDate date = ChooseSaveDate(day.GameDayDate, parent);
+    if (!date.isValid())
+        return result;
+    result.dateChosen = true;
+    result.date = date;
+    result.heading = GameDayHeading(date);
+
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)).filePath(GameDayFileName(date));
+    const QString path = ChooseSaveFileName(parent, QStringLiteral("Spieltag speichern unter"), suggested,
+                                            QStringLiteral("Spieltage (*.BWL)"));
+    if (KeepPrintable(path).isEmpty())
+        return result;
+    const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
+    if (!folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath()) {
+        ShowMessageWithBeep(MessageInformation,
+                            QStringLiteral("In den Datenordner kann erst wieder gespeichert werden, wenn er "
+                                           "frei ist. Bitte einen anderen Ordner wählen."),
+                            parent);
+        return result;
+    }
+    QString error;
+    result.written = WriteGameDayFile(path, day, VersionInfo().FileVersion, &error);
     if (!result.written)
         ShowMessageWithBeep(MessageError, error, parent);
     return result;
