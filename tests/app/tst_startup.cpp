@@ -63,6 +63,7 @@ private Q_SLOTS:
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
     void lockOfACrashedComputerIsOnlyTakenOverThere();
+    void fullDiskLeavesTheFolderReadOnlyAndSaysWhy();
     void installedCopyKeepsItsDataInTheUsersFolder();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
 
@@ -456,6 +457,40 @@ void TestStartUp::lockOfACrashedComputerIsOnlyTakenOverThere()
                  told.first().contains(QStringLiteral("Die Sperre wurde übernommen")),
              qPrintable(told.first()));
     QTRY_VERIFY_WITH_TIMEOUT(readAll(lock) != left && readAll(lock).contains("\nkasse-pc\n"), 30000);
+}
+
+void TestStartUp::fullDiskLeavesTheFolderReadOnlyAndSaysWhy()
+{
+    // A data folder on a small file system of its own (a mount namespace), filled to the last
+    // block before the program starts: the lock cannot be written.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() ||
+        QProcess::execute(unshare, {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mount -t tmpfs -o size=64k tmpfs /mnt")}) != 0)
+        QSKIP("no mount namespace with a file system of its own");
+    const QString folder = m_dir->filePath(QStringLiteral("full"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString data = folder + QStringLiteral("/DATEN");
+    QVERIFY(QDir().mkpath(data));
+    QProcess* p =
+        start(QStringLiteral("full"), {QStringLiteral("KEGLORIA_DEV=1")}, unshare,
+              {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && "
+                              "(dd if=/dev/zero of=\"$1/fill\" bs=4k 2>/dev/null; true) && exec \"$0\""),
+               program, data});
+    const QStringList lines = waitForLine(QStringLiteral("full"), QStringLiteral("message 0 Im Datenordner"));
+    const QStringList told = lines.filter(QStringLiteral("message "));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(told.first(),
+             QStringLiteral("message 0 Im Datenordner \"%1\" kann die Sperrdatei \"Kegloria.lock\" nicht "
+                            "angelegt werden: Auf dem Gerät ist kein Speicherplatz mehr verfügbar.\r\r"
+                            "Ohne sie könnte ein anderer Rechner zur selben Zeit in den Ordner schreiben. "
+                            "Deshalb können hier Spieltage, Zahlungen und das Kassenbuch nur gelesen "
+                            "werden, bis die Sperrdatei angelegt werden kann; Kegloria versucht es alle "
+                            "paar Sekunden von selbst.")
+                 .arg(data));
+    QVERIFY(p->state() == QProcess::Running);
 }
 
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
