@@ -391,7 +391,7 @@ bool TFormBowling::offerSaveElsewhere()
 bool TFormBowling::saveGameDayElsewhere()
 {
     // Still unsaved in the data folder: it is saved there as soon as the folder is free.
-    return RunSaveElsewhereFlow(this, m_day).written;
+    return RunSaveElsewhereFlow(this, m_day);
 }
 
 void TFormBowling::takeOverDataFolder()

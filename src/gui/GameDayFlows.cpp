@@ -55,35 +55,30 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
     return result;
 }
 
-SaveFlowResult RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
+bool RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
 {
-    SaveFlowResult result;
     const QDate date = ChooseSaveDate(day.GameDayDate, parent);
     if (!date.isValid())
-        return result;
-    result.dateChosen = true;
-    result.date = date;
-    result.heading = GameDayHeading(date);
-
+        return false;
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)).filePath(GameDayFileName(date));
     const QString path = ChooseSaveFileName(parent, QStringLiteral("Spieltag speichern unter"), suggested,
                                             QStringLiteral("Spieltage (*.BWL)"));
     if (KeepPrintable(path).isEmpty())
-        return result;
+        return false;
     const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
     if (!folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath()) {
         ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("In den Datenordner kann erst wieder gespeichert werden, wenn er "
                                            "frei ist. Bitte einen anderen Ordner wählen."),
                             parent);
-        return result;
+        return false;
     }
     QString error;
-    result.written = WriteGameDayFile(path, day, VersionInfo().FileVersion, &error);
-    if (!result.written)
-        ShowMessageWithBeep(MessageError, error, parent);
-    return result;
+    if (WriteGameDayFile(path, day, VersionInfo().FileVersion, &error))
+        return true;
+    ShowMessageWithBeep(MessageError, error, parent);
+    return false;
 }
 
 LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)

@@ -37,12 +37,6 @@ bool hasLineStartingWith(const QStringList& lines, const QString& start)
     return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
 }
 
-bool setModified(const QString& path, const QDateTime& when)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
 } // namespace
 
 class TestStartUp : public QObject

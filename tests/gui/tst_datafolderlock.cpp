@@ -2,6 +2,7 @@
 // (or a crashed copy) leaves them, the main window's read-only line, the take-over, and that a
 // copy without the lock never writes and never strands what was typed.
 #include "../core/FileSizeLimit.h"
+#include "../core/TestFiles.h"
 #include "DataFolderLock.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
@@ -48,24 +49,6 @@ QByteArray lockLinesOfThisComputer(qint64 pid, const QByteArray& program, const 
 QByteArray lockLinesOf(const QString& host, const QByteArray& machineId)
 {
     return "4711\nkegloria\n" + host.toUtf8() + '\n' + machineId + "\n0b1e2c3d-boot\n";
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool setModified(const QString& path, const QDateTime& when)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -152,9 +135,9 @@ void TestDataFolderLock::cleanup()
 
 void TestDataFolderLock::holdByOtherComputer(const QByteArray& machineId)
 {
-    QVERIFY(writeFile(lockPath(), lockLinesOf(OtherComputer, machineId)));
+    QVERIFY(writeAll(lockPath(), lockLinesOf(OtherComputer, machineId)));
     QVERIFY(
-        writeFile(m_dir->filePath(DataFolderLockInfoName), (OtherComputer + "\n4711\nkassierer\n").toUtf8()));
+        writeAll(m_dir->filePath(DataFolderLockInfoName), (OtherComputer + "\n4711\nkassierer\n").toUtf8()));
     QVERIFY(setModified(lockPath(), Since));
 }
 
@@ -184,7 +167,7 @@ void TestDataFolderLock::lockWithoutLivingOwnerIsTakenOverWithANote_data()
     QTemporaryDir scratch;
     QLockFile real(scratch.filePath(QStringLiteral("real.lock")));
     QVERIFY(real.tryLock(0));
-    const QList<QByteArray> lines = readFile(real.fileName()).split('\n');
+    const QList<QByteArray> lines = readAll(real.fileName()).split('\n');
     QVERIFY(lines.size() >= 3);
     QCOMPARE(lines.at(2), QSysInfo::machineHostName().toUtf8());
     const QByteArray bootId = QSysInfo::bootUniqueId();
@@ -211,7 +194,7 @@ void TestDataFolderLock::lockWithoutLivingOwnerIsTakenOverWithANote()
     QFETCH(QByteArray, lock);
     QFETCH(bool, readOnlyFile);
     QFETCH(QString, note);
-    QVERIFY(writeFile(lockPath(), lock));
+    QVERIFY(writeAll(lockPath(), lock));
     if (readOnlyFile)
         QVERIFY(QFile::setPermissions(lockPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // A week old: age alone never decides.
@@ -252,12 +235,12 @@ void TestDataFolderLock::lockOfAnotherComputerShowsWhoWhereAndSince()
     QFETCH(QString, host);
     QFETCH(QByteArray, machineId);
     // Its process number means nothing here, whether or not it runs on this computer.
-    QVERIFY(writeFile(lockPath(), QByteArray::number(endedProcess()) + "\nkegloria\n" + host.toUtf8() + '\n' +
-                                      machineId + "\nboot\n"));
-    QVERIFY(writeFile(m_dir->filePath(DataFolderLockInfoName),
-                      (host + '\n' + readFile(lockPath()).split('\n').first() + "\nkassierer\n").toUtf8()));
+    QVERIFY(writeAll(lockPath(), QByteArray::number(endedProcess()) + "\nkegloria\n" + host.toUtf8() + '\n' +
+                                     machineId + "\nboot\n"));
+    QVERIFY(writeAll(m_dir->filePath(DataFolderLockInfoName),
+                     (host + '\n' + readAll(lockPath()).split('\n').first() + "\nkassierer\n").toUtf8()));
     QVERIFY(setModified(lockPath(), Since));
-    const QByteArray lock = readFile(lockPath());
+    const QByteArray lock = readAll(lockPath());
 
     GameDay day;
     TFormBowling window(day);
@@ -283,12 +266,12 @@ void TestDataFolderLock::lockOfAnotherComputerShowsWhoWhereAndSince()
     // Looked at again and again, it is never taken: nobody here knows whether that copy runs.
     window.findChild<QTimer*>(QStringLiteral("TimerDatenordner"))->setInterval(5);
     QTest::qWait(100);
-    QCOMPARE(readFile(lockPath()), lock);
+    QCOMPARE(readAll(lockPath()), lock);
     QVERIFY(!button(window, "ButtonSpeichern")->isEnabled());
     QCOMPARE(m_messages.size(), 1);
     window.close();
     UnlockDataFolder();
-    QCOMPARE(readFile(lockPath()), lock);
+    QCOMPARE(readAll(lockPath()), lock);
 }
 
 void TestDataFolderLock::takingOverAskesFirst_data()
@@ -303,7 +286,7 @@ void TestDataFolderLock::takingOverAskesFirst()
 {
     QFETCH(int, answer);
     holdByOtherComputer();
-    const QByteArray lock = readFile(lockPath());
+    const QByteArray lock = readAll(lockPath());
     GameDay day;
     TFormBowling window(day);
     show(window);
@@ -317,7 +300,7 @@ void TestDataFolderLock::takingOverAskesFirst()
                                                      "auf kasse-pc-2 wirklich nicht mehr läuft")),
         qPrintable(m_messages.first()));
     if (answer != AnswerYes) {
-        QCOMPARE(readFile(lockPath()), lock);
+        QCOMPARE(readAll(lockPath()), lock);
         QVERIFY(!button(window, "ButtonSpeichern")->isEnabled());
         QVERIFY(lineShown(window));
         window.close();
@@ -326,9 +309,9 @@ void TestDataFolderLock::takingOverAskesFirst()
     QVERIFY(button(window, "ButtonSpeichern")->isEnabled());
     QVERIFY(!lineShown(window));
     QVERIFY(DataFolderWriteRefusal().isEmpty());
-    QVERIFY(readFile(lockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    QVERIFY(readAll(lockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
     QVERIFY(
-        readFile(m_dir->filePath(DataFolderLockInfoName)).startsWith(QSysInfo::machineHostName().toUtf8()));
+        readAll(m_dir->filePath(DataFolderLockInfoName)).startsWith(QSysInfo::machineHostName().toUtf8()));
     // The window is as high as without the line again.
     GameDay other;
     TFormBowling plain(other);
@@ -379,9 +362,9 @@ void TestDataFolderLock::freedFolderIsNoticedAndSavedNormally()
         QVERIFY(QFile::exists(saved));
         QCOMPARE(m_messages, QStringList{QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")});
     }
-    QCOMPARE(readFile(saved).size(), 1980);
-    QCOMPARE(int(readFile(saved).at(13 + 4)), 0);
-    QVERIFY(readFile(lockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    QCOMPARE(readAll(saved).size(), 1980);
+    QCOMPARE(int(readAll(saved).at(13 + 4)), 0);
+    QVERIFY(readAll(lockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
 void TestDataFolderLock::heldFolderOffersSavingElsewhere_data()
@@ -395,7 +378,7 @@ void TestDataFolderLock::heldFolderOffersSavingElsewhere()
 {
     QFETCH(bool, onClosing);
     holdByOtherComputer();
-    const QByteArray lock = readFile(lockPath());
+    const QByteArray lock = readAll(lockPath());
     GameDay day;
     TFormBowling window(day);
     show(window);
@@ -427,10 +410,10 @@ void TestDataFolderLock::heldFolderOffersSavingElsewhere()
         window.close();
     }
     QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Bowling_20031212.BWL"));
-    QCOMPARE(readFile(target).size(), 1980);
-    QCOMPARE(int(readFile(target).at(13 + 4)), 0);
+    QCOMPARE(readAll(target).size(), 1980);
+    QCOMPARE(int(readAll(target).at(13 + 4)), 0);
     // Nothing was written into the held folder.
-    QCOMPARE(readFile(lockPath()), lock);
+    QCOMPARE(readAll(lockPath()), lock);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Bowling_20031212.BWL"))));
 }
 
@@ -506,7 +489,7 @@ void TestDataFolderLock::lockTakenOverElsewhereStopsWriting()
     // Another computer chose "Trotzdem öffnen".
     QVERIFY(QFile::remove(lockPath()));
     holdByOtherComputer();
-    const QByteArray lock = readFile(lockPath());
+    const QByteArray lock = readAll(lockPath());
 
     clickChild(&window, "ButtonSpeichern");
     QCOMPARE(m_messages.size(), 1);
@@ -521,7 +504,7 @@ void TestDataFolderLock::lockTakenOverElsewhereStopsWriting()
     window.close();
     // Ending never removes the other computer's lock.
     UnlockDataFolder();
-    QCOMPARE(readFile(lockPath()), lock);
+    QCOMPARE(readAll(lockPath()), lock);
     QCOMPARE(QDir(folder()).entryList({QStringLiteral("*.BWL")}, QDir::Files), QStringList());
 }
 
