@@ -25,6 +25,7 @@ enum SqliteCode {
     SqliteFull = 13,
     SqliteCantOpen = 14,
     SqliteProtocol = 15,
+    SqliteConstraint = 19,
     SqliteTooLarge = 22,
     SqliteAuthorization = 23,
     SqliteNotADatabase = 26,
@@ -65,6 +66,9 @@ QString reasonOf(const QSqlError& error)
         return QStringLiteral("das Laufwerk sperrt Dateien nicht zuverlässig");
     case SqliteTooLarge:
         return QStringLiteral("sie ist für dieses System zu groß");
+    case SqliteConstraint:
+        // The file's own rules, such as a closed year, stopped the change.
+        return QStringLiteral("die Änderung verstößt gegen eine Regel der Kassendatei");
     default:
         break;
     }

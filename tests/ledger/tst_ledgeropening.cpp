@@ -100,6 +100,9 @@ void TestLedgerOpening::sqliteFailuresAreToldInGerman_data()
     QTest::newRow("locking protocol") << "15"
                                       << "locking protocol"
                                       << "sperrt Dateien nicht zuverlässig";
+    QTest::newRow("rule of the file") << "1811"
+                                      << "year closed"
+                                      << "verstößt gegen eine Regel";
     QTest::newRow("unknown") << "99"
                              << "something else"
                              << "Fehler 99 von SQLite";
