@@ -99,7 +99,11 @@ bool processRunning(qint64 pid, const QByteArray& program)
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (!program.isEmpty() && comm.open(QIODevice::ReadOnly)) {
         const QByteArray running = comm.readAll().trimmed();
-        if (!running.isEmpty() && running != program.left(15))
+        // A program replaced by an update while it runs is named "… (deleted)" by the kernel.
+        QByteArray named = program;
+        if (named.endsWith(" (deleted)"))
+            named.chop(10);
+        if (!running.isEmpty() && running != named.left(15))
             return false;
     }
     return true;
@@ -442,7 +446,10 @@ QString RecheckDataFolderLock()
         return {};
     if (state.lock) {
         const FileReadResult now = ReadRegularFile(state.lock->fileName(), 4096);
-        if (now.Outcome == FileReadResult::Read && now.Bytes == state.written)
+        const bool gone = now.Outcome == FileReadResult::OpenFailed && now.ErrorCode == ENOENT;
+        const bool replaced = now.Outcome == FileReadResult::Read && now.Bytes != state.written;
+        // A share that cannot be read for a moment takes nothing away.
+        if (!gone && !replaced)
             return {};
         // Taken over elsewhere: from now on this copy only reads, and never removes the new lock.
         const QString folder = state.folder;

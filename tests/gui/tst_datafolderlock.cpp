@@ -74,6 +74,7 @@ private Q_SLOTS:
     void dataFolderItselfIsRefusedForSavingElsewhere();
     void lockThatCannotBeMadeLeavesTheFolderReadOnly();
     void lockTakenOverElsewhereStopsWriting();
+    void lockRemovedUnderneathIsMadeAgainBeforeSaving();
     void cashBoxOffersNoSavingWhileReadOnly();
 
 private:
@@ -506,6 +507,21 @@ void TestDataFolderLock::lockTakenOverElsewhereStopsWriting()
     UnlockDataFolder();
     QCOMPARE(readAll(lockPath()), lock);
     QCOMPARE(QDir(folder()).entryList({QStringLiteral("*.BWL")}, QDir::Files), QStringList());
+}
+
+void TestDataFolderLock::lockRemovedUnderneathIsMadeAgainBeforeSaving()
+{
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    // Someone deleted the lock file by hand.
+    QVERIFY(QFile::remove(lockPath()));
+    answerDateDialog(QDate(2003, 12, 12));
+    clickChild(&window, "ButtonSpeichern");
+    QTRY_VERIFY(QFile::exists(m_dir->filePath(QStringLiteral("Bowling_20031212.BWL"))));
+    QVERIFY(readAll(lockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    QVERIFY(m_messages.isEmpty());
+    window.close();
 }
 
 void TestDataFolderLock::cashBoxOffersNoSavingWhileReadOnly()
