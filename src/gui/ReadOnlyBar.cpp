@@ -34,7 +34,7 @@ ReadOnlyBar::ReadOnlyBar(QWidget* window)
     m_takeOver->setAutoDefault(false);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 4, 2);
+    layout->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(m_label, 1);
     layout->addWidget(m_saveElsewhere);
     layout->addWidget(m_takeOver);

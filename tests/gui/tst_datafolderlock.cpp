@@ -260,6 +260,13 @@ void TestDataFolderLock::lockOfAnotherComputerShowsWhoWhereAndSince()
              QStringLiteral("Nur lesen: geöffnet von kassierer auf %1 seit 15.12.2026 18:30").arg(host));
     QVERIFY(button(window, "ButtonTrotzdemOeffnen")->isVisibleTo(&window));
     QVERIFY(button(window, "ButtonSpeichernUnter")->isVisibleTo(&window));
+    // Nothing on the line is cut: its buttons lie inside the window, its text has the room it needs.
+    QWidget* bar = line(window)->parentWidget();
+    for (const char* name : {"ButtonSpeichernUnter", "ButtonTrotzdemOeffnen"}) {
+        QPushButton* b = button(window, name);
+        QVERIFY2(b->geometry().right() < bar->width() - 2 && b->width() >= b->sizeHint().width(), name);
+    }
+    QVERIFY(line(window)->height() >= line(window)->heightForWidth(line(window)->width()));
     // The line sits over the grid and pushes it down.
     QVERIFY(line(window)->parentWidget()->geometry().bottom() <
             viewOf(&window, "StringGridErgebnis")->geometry().top());
