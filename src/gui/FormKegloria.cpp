@@ -19,6 +19,7 @@
 #include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "ReadOnlyBar.h"
 #include "StartUp.h"
 #include "Tariffs.h"
 #include "UserInterface.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 // The resources live in the static GUI library; their registration must be pulled in.
 static void initMainWindowResources()
@@ -60,6 +62,14 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     auto* manualKey = new QShortcut(QKeySequence::HelpContents, this);
     manualKey->setObjectName(QStringLiteral("ShortcutHandbuch"));
     connect(manualKey, &QShortcut::activated, this, [this] { ShowManual(this); });
+    // Every few seconds: a folder held elsewhere may have become free. A stat of one small file,
+    // nothing while nothing is claimed.
+    auto* folderCheck = new QTimer(this);
+    folderCheck->setObjectName(QStringLiteral("TimerDatenordner"));
+    folderCheck->setTimerType(Qt::VeryCoarseTimer);
+    folderCheck->setInterval(3000);
+    connect(folderCheck, &QTimer::timeout, this, &TFormBowling::checkDataFolder);
+    folderCheck->start();
 }
 
 TFormBowling::~TFormBowling() = default;
@@ -307,16 +317,100 @@ void TFormBowling::createDataDirectory()
                         QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                        "Eingegebene Daten können nicht gespeichert werden."),
                         this);
+    m_folderUnwritable = true;
     m_ui->ButtonSpeichern->setEnabled(false);
 }
 
 void TFormBowling::DataFolderTaken(const QString& refusal)
 {
-    if (refusal.isEmpty() || refusal == m_saveRefusal)
+    // A folder that cannot be written has been told already; the line still shows it.
+    const bool told = refusal.isEmpty() || refusal == m_saveRefusal || m_folderUnwritable;
+    applyDataFolderState(refusal);
+    const QString note = TakeDataFolderNote();
+    if (!note.isEmpty())
+        ShowMessageWithBeep(MessageInformation, note, this);
+    if (!told)
+        ShowMessageWithBeep(MessageInformation, refusal, this);
+}
+
+void TFormBowling::applyDataFolderState(const QString& refusal)
+{
+    // The line and its buttons exist only while the folder is read-only.
+    const QString line = DataFolderReadOnlyLine();
+    if (!line.isEmpty() && !m_readOnlyBar) {
+        m_readOnlyBar = new ReadOnlyBar(this);
+        connect(m_readOnlyBar, &ReadOnlyBar::saveElsewhereRequested, this,
+                &TFormBowling::saveGameDayElsewhere);
+        connect(m_readOnlyBar, &ReadOnlyBar::takeOverRequested, this, &TFormBowling::takeOverDataFolder);
+    }
+    if (m_readOnlyBar) {
+        m_readOnlyBar->showLine(line, DataFolderHeldBy() == DataFolderHolder::OtherComputer);
+        // Later: this may run from a click on one of its own buttons.
+        if (line.isEmpty())
+            std::exchange(m_readOnlyBar, nullptr)->deleteLater();
+    }
+    if (refusal.isEmpty()) {
+        // Free again: saving goes on as usual.
+        if (!m_saveRefusal.isEmpty())
+            m_ui->ButtonSpeichern->setEnabled(true);
+        m_saveRefusal.clear();
         return;
+    }
     m_saveRefusal = refusal;
-    ShowMessageWithBeep(MessageInformation, m_saveRefusal, this);
     m_ui->ButtonSpeichern->setEnabled(false);
+}
+
+void TFormBowling::checkDataFolder()
+{
+    const bool wasWriting = m_saveRefusal.isEmpty();
+    const QString refusal = RecheckDataFolderLock();
+    // A lock without owner taken over on the way: the vanishing line says enough.
+    TakeDataFolderNote();
+    if (refusal == m_saveRefusal)
+        return;
+    applyDataFolderState(refusal);
+    if (wasWriting && !refusal.isEmpty() && !m_folderUnwritable)
+        ShowMessageWithBeep(
+            MessageInformation,
+            QStringLiteral("Der Datenordner wurde inzwischen von einem anderen Kegloria "
+                           "übernommen; von hier aus wird nichts mehr hineingeschrieben.\r\r") +
+                refusal,
+            this);
+}
+
+bool TFormBowling::offerSaveElsewhere()
+{
+    if (ShowMessageWithBeep(MessageConfirmation,
+                            m_saveRefusal + QStringLiteral("\r\rSoll der Spieltag in einem anderen Ordner "
+                                                           "gespeichert werden ?"),
+                            this) != AnswerYes)
+        return false;
+    return saveGameDayElsewhere();
+}
+
+bool TFormBowling::saveGameDayElsewhere()
+{
+    // Still unsaved in the data folder: it is saved there as soon as the folder is free.
+    return RunSaveElsewhereFlow(this, m_day);
+}
+
+void TFormBowling::takeOverDataFolder()
+{
+    const QString warning =
+        QStringLiteral(
+            "\"Trotzdem öffnen\" ist nur sicher, wenn Kegloria auf %1 wirklich nicht mehr läuft, etwa "
+            "nach einem Absturz oder Stromausfall dort.\r\rLäuft es dort noch, schreiben beide Rechner "
+            "in denselben Ordner und überschreiben einander Spieltage, Zahlungen und das Kassenbuch, "
+            "ohne dass es jemand merkt. Im Zweifel erst auf %1 nachsehen und Kegloria dort beenden."
+            "\r\rSoll der Datenordner trotzdem hier geöffnet werden ?")
+            .arg(DataFolderHolderComputer());
+    if (ShowMessageWithBeep(MessageWarning, warning, this) != AnswerYes)
+        return;
+    const QString refusal = ForceDataFolderLock();
+    TakeDataFolderNote();
+    applyDataFolderState(refusal);
+    if (!refusal.isEmpty())
+        ShowMessageWithBeep(MessageInformation, refusal, this);
 }
 
 QCheckBox* TFormBowling::participationBox(int player) const
@@ -498,8 +592,9 @@ void TFormBowling::ButtonSpeichernClick()
 bool TFormBowling::saveGameDay()
 {
     // A save right at the start waits until the folder's lock is decided; a refusal has been
-    // told by then.
+    // told by then. The lock must still be this copy's.
     SettleDataFolderLock();
+    checkDataFolder();
     if (!m_ui->ButtonSpeichern->isEnabled())
         return false;
     const SaveFlowResult saved = RunSaveFlow(this, m_day);
@@ -515,20 +610,22 @@ bool TFormBowling::saveGameDay()
 bool TFormBowling::maySave()
 {
     SettleDataFolderLock();
+    checkDataFolder();
     if (m_ui->ButtonSpeichern->isEnabled())
         return true;
-    ShowMessageWithBeep(MessageInformation,
-                        !m_saveRefusal.isEmpty()
-                            ? m_saveRefusal
-                            : QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
-                                             "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
-                        this);
+    if (m_saveRefusal.isEmpty())
+        ShowMessageWithBeep(MessageInformation,
+                            QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
+                                           "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
+                            this);
     return false;
 }
 
 WindowPicture TFormBowling::resultsPicture()
 {
     std::vector<QWidget*> leaveOff{m_ui->CheckBoxHilfeZeigen, m_ui->RadioButtonDrosk, m_ui->RadioButtonRalvo};
+    if (m_readOnlyBar)
+        leaveOff.push_back(m_readOnlyBar);
     // Every command button, also one added later.
     for (QPushButton* button : findChildren<QPushButton*>())
         leaveOff.push_back(button);
@@ -564,7 +661,13 @@ void TFormBowling::ButtonSaisonClick()
 void TFormBowling::ButtonKasseClick()
 {
     QDate gameDay = m_fileDate;
-    if (m_unsavedChanges || !gameDay.isValid()) {
+    checkDataFolder();
+    if (!m_saveRefusal.isEmpty()) {
+        // Nothing can be saved or paid while the folder is held elsewhere: the Kasse only shows,
+        // and a day typed here is not offered for saving.
+        if (m_unsavedChanges)
+            gameDay = QDate();
+    } else if (m_unsavedChanges || !gameDay.isValid()) {
         switch (ShowMessageWithBeep(MessageWarning,
                                     QStringLiteral("Der Spieltag im Fenster ist nicht gespeichert. Zahlungen "
                                                    "werden unter dem Datum des gespeicherten Spieltags "
@@ -598,8 +701,11 @@ bool TFormBowling::mayDiscardChanges()
     switch (ShowMessageWithBeep(MessageWarning, QStringLiteral("Sollen die Änderungen gespeichert werden ?"),
                                 this)) {
     case AnswerYes:
-        // A save that did not happen keeps the user here: nothing is lost.
-        return maySave() && saveGameDay();
+        // A save that did not happen keeps the user here: nothing is lost. While the folder is
+        // held elsewhere the day can go into another folder.
+        if (maySave())
+            return saveGameDay();
+        return !m_saveRefusal.isEmpty() && offerSaveElsewhere();
     case AnswerNo:
         return true;
     default:

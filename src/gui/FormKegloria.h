@@ -9,6 +9,7 @@ struct GameDay;
 class GameDayModel;
 class QCheckBox;
 class QTableView;
+class ReadOnlyBar;
 struct WindowPicture;
 
 namespace Ui
@@ -42,8 +43,8 @@ public:
     // the variant buttons, no cell marked; the keyboard stays on the result grid.
     WindowPicture resultsPicture();
 
-    // The data folder's lock was taken, or refused with `refusal`: then saving is switched off
-    // and the cashier is told why.
+    // The data folder's lock was taken, or refused with `refusal`: then saving is switched off,
+    // the line over the grid says so and the cashier is told why.
     void DataFolderTaken(const QString& refusal);
 
 Q_SIGNALS:
@@ -89,8 +90,19 @@ private:
     bool mayDiscardChanges();
     // Saves through the date dialog; true when the file was written.
     bool saveGameDay();
-    // False, with the reason shown, when nothing can be saved into the data folder.
+    // False when nothing can be saved into the data folder; the reason has been shown unless the
+    // folder is only held by another copy (m_saveRefusal), where callers offer saving elsewhere.
     bool maySave();
+
+    // The data folder's lock as it is now: saving switched on or off, the read-only line.
+    void applyDataFolderState(const QString& refusal);
+    // At each save and every few seconds: the folder may have become free, or been taken over.
+    void checkDataFolder();
+    // While the folder can only be read: the reason, and the day saved elsewhere if wanted.
+    bool offerSaveElsewhere();
+    bool saveGameDayElsewhere();
+    // "Trotzdem öffnen …", after the warning.
+    void takeOverDataFolder();
 
     std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
@@ -101,6 +113,10 @@ private:
     // The date of the file that holds the game day as shown (loaded or saved): payments are
     // kept under it.
     QDate m_fileDate;
-    // Why saving is switched off, when another computer has the data folder open.
+    // Why saving is switched off, when another copy has the data folder open or no lock can be
+    // made in it.
     QString m_saveRefusal;
+    // The folder itself could not be made or written at start-up; that has been told.
+    bool m_folderUnwritable = false;
+    ReadOnlyBar* m_readOnlyBar = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "GameDayFlows.h"
 
+#include "FileChoice.h"
 #include "FormBowlingOpenDaten.h"
 #include "LedgerReconcile.h"
 #include "FormBowlingSaveDaten.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace
 {
@@ -54,6 +56,32 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
     else
         TellLedgerAboutSavedDay(parent, date, day.Variant);
     return result;
+}
+
+bool RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
+{
+    const QDate date = ChooseSaveDate(day.GameDayDate, parent);
+    if (!date.isValid())
+        return false;
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)).filePath(GameDayFileName(date));
+    const QString path = ChooseSaveFileName(parent, QStringLiteral("Spieltag speichern unter"), suggested,
+                                            QStringLiteral("Spieltage (*.BWL)"));
+    if (KeepPrintable(path).isEmpty())
+        return false;
+    const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
+    if (!folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath()) {
+        ShowMessageWithBeep(MessageInformation,
+                            QStringLiteral("In den Datenordner kann erst wieder gespeichert werden, wenn er "
+                                           "frei ist. Bitte einen anderen Ordner wählen."),
+                            parent);
+        return false;
+    }
+    QString error;
+    if (WriteGameDayFile(path, day, VersionInfo().FileVersion, &error))
+        return true;
+    ShowMessageWithBeep(MessageError, error, parent);
+    return false;
 }
 
 LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)

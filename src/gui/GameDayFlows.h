@@ -20,6 +20,11 @@ struct SaveFlowResult {
 // reported to the user here.
 SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day);
 
+// "Speichern unter …" while the data folder can only be read: asks for the date and a file in
+// another folder and writes the game day there, so that typed work is never only discardable.
+// The data folder itself is refused: its lock belongs to another copy. True when written.
+bool RunSaveElsewhereFlow(QWidget* parent, GameDay& day);
+
 struct LoadFlowResult {
     // True when the game day was replaced by the file's content; the caller then shows it
     // again and recomputes.

@@ -16,11 +16,19 @@ namespace
 
 // SQLite's primary result codes that decide what the user is told.
 enum SqliteCode {
+    SqlitePermission = 3,
     SqliteBusy = 5,
     SqliteLocked = 6,
+    SqliteNoMemory = 7,
     SqliteReadOnly = 8,
+    SqliteIoError = 10,
     SqliteCorrupt = 11,
     SqliteFull = 13,
+    SqliteCantOpen = 14,
+    SqliteProtocol = 15,
+    SqliteConstraint = 19,
+    SqliteTooLarge = 22,
+    SqliteAuthorization = 23,
     SqliteNotADatabase = 26,
 };
 
@@ -29,6 +37,45 @@ int primaryCode(const QSqlError& error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? (code & 0xff) : -1;
+}
+
+// SQLite's own texts are English ("disk I/O error"): the user is told the reason in German,
+// found from its code.
+QString reasonOf(const QSqlError& error)
+{
+    switch (primaryCode(error)) {
+    case SqlitePermission:
+    case SqliteAuthorization:
+        return QStringLiteral("keine Berechtigung");
+    case SqliteBusy:
+    case SqliteLocked:
+        return QStringLiteral("sie ist von einem anderen Programm gesperrt");
+    case SqliteNoMemory:
+        return QStringLiteral("zu wenig Arbeitsspeicher");
+    case SqliteReadOnly:
+        return QStringLiteral("sie kann nicht geschrieben werden");
+    case SqliteIoError:
+        return QStringLiteral("Ein-/Ausgabefehler beim Lesen oder Schreiben des Datenträgers");
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return QStringLiteral("sie ist beschädigt");
+    case SqliteFull:
+        return QStringLiteral("der Datenträger ist voll");
+    case SqliteCantOpen:
+        return QStringLiteral("sie lässt sich nicht öffnen (fehlt der Ordner oder die Berechtigung?)");
+    case SqliteProtocol:
+        return QStringLiteral("das Laufwerk sperrt Dateien nicht zuverlässig");
+    case SqliteTooLarge:
+        return QStringLiteral("sie ist für dieses System zu groß");
+    case SqliteConstraint:
+        // The file's own rules, such as a closed year, stopped the change.
+        return QStringLiteral("die Änderung verstößt gegen eine Regel der Kassendatei");
+    default:
+        break;
+    }
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return known ? QStringLiteral("Fehler %1 von SQLite").arg(code) : QStringLiteral("unbekannter Fehler");
 }
 
 const QByteArray SqliteMagic("SQLite format 3\0", 16);
@@ -258,8 +305,7 @@ QString LedgerDatabase::failureMessage(const QSqlError& error) const
     default:
         break;
     }
-    const QString reason = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    return QStringLiteral("Fehler in der Kassendatei \"%1\": %2").arg(file, reason);
+    return QStringLiteral("Fehler in der Kassendatei \"%1\": %2.").arg(file, reasonOf(error));
 }
 
 bool LedgerDatabase::fail(Status status, const QString& reason)
@@ -301,8 +347,9 @@ bool LedgerDatabase::openEmpty(const QString& folder)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(QStringLiteral(":memory:"));
         if (!db.open())
-            return fail(Status::Unavailable, QStringLiteral("Eine leere Kasse kann nicht angelegt werden: %1.")
-                                                 .arg(db.lastError().databaseText()));
+            return fail(Status::Unavailable,
+                        QStringLiteral("Eine leere Kasse kann nicht angelegt werden: %1.")
+                            .arg(reasonOf(db.lastError())));
     }
     query().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (!migrate())
@@ -340,13 +387,22 @@ bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTime
                                          .arg(QDir::toNativeSeparators(folder), LedgerFileName));
     if (info.exists()) {
         // Look at the first bytes ourselves: a file that is not SQLite never reaches the driver.
-        QFile raw(m_path);
-        if (!raw.open(QIODevice::ReadOnly))
+        const FileReadResult raw = ReadRegularFile(m_path, SqliteMagic.size());
+        if (raw.Outcome != FileReadResult::Read)
             return fail(Status::Unavailable,
                         QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden: %2.")
-                            .arg(file, raw.errorString()));
-        const QByteArray head = raw.read(SqliteMagic.size());
-        if (!head.isEmpty() && head != SqliteMagic)
+                            .arg(file, SystemErrorText(raw.ErrorCode)));
+        const QByteArray head = raw.Bytes.left(SqliteMagic.size());
+        // An empty file is no ledger to fill: it may be one cut short by a full disk or a copy.
+        if (head.isEmpty())
+            return fail(
+                Status::Damaged,
+                QStringLiteral("Die Kassendatei \"%1\" ist leer (0 Bytes), etwa nach einem "
+                               "abgebrochenen Kopieren; sie wird nicht benutzt und nicht verändert. "
+                               "Bitte eine Sicherung zurückspielen oder, wenn noch nichts eingetragen "
+                               "war, die leere Datei löschen: dann legt Kegloria eine neue Kasse an.")
+                    .arg(file));
+        if (head != SqliteMagic)
             return failDamaged();
     }
 
@@ -359,7 +415,7 @@ bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTime
         if (!db.open())
             return fail(Status::Unavailable,
                         QStringLiteral("Die Kassendatei \"%1\" kann nicht geöffnet werden: %2.")
-                            .arg(file, db.lastError().databaseText()));
+                            .arg(file, reasonOf(db.lastError())));
     }
     QSqlQuery q = query();
     // Numbers of our own, not user text: they may stand in the statement.
@@ -386,10 +442,21 @@ bool LedgerDatabase::failWith(const QSqlError& error)
     case SqliteCorrupt:
     case SqliteNotADatabase:
         return failDamaged();
+    case SqliteReadOnly:
+        // A reader meets this only where a write was cut off (a crash inside a commit): the file
+        // must be put right by a writer first.
+        if (m_readOnly)
+            return fail(
+                Status::Unavailable,
+                QStringLiteral("Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch "
+                               "einen Absturz. Sie kann erst wieder gelesen werden, wenn Kegloria sie "
+                               "einmal zum Schreiben öffnet und die unterbrochene Änderung zurücknimmt.")
+                    .arg(QDir::toNativeSeparators(m_path)));
+        break;
     default:
         break;
     }
-    return fail(Status::Unavailable, failureMessage(error) + QLatin1Char('.'));
+    return fail(Status::Unavailable, failureMessage(error));
 }
 
 bool LedgerDatabase::failTooNew(qint64 version)

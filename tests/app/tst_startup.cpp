@@ -37,12 +37,6 @@ bool hasLineStartingWith(const QStringList& lines, const QString& start)
     return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
 }
 
-bool setModified(const QString& path, const QDateTime& when)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
 } // namespace
 
 class TestStartUp : public QObject
@@ -62,6 +56,8 @@ private Q_SLOTS:
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
+    void lockOfACrashedComputerIsOnlyTakenOverThere();
+    void fullDiskLeavesTheFolderReadOnlyAndSaysWhy();
     void installedCopyKeepsItsDataInTheUsersFolder();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
 
@@ -407,6 +403,88 @@ void TestStartUp::dataFolderHeldElsewhereIsToldOverTheWindow()
     QString host, application;
     QVERIFY(other.getLockInfo(&pid, &host, &application));
     QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+void TestStartUp::lockOfACrashedComputerIsOnlyTakenOverThere()
+{
+    // Two computers that share the data folder: copies of the program under host names of
+    // their own (a UTS namespace each), the same folder beside the same program.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() ||
+        QProcess::execute(unshare, {QStringLiteral("--uts"), QStringLiteral("true")}) != 0)
+        QSKIP("no UTS namespace to give a copy a host name of its own");
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString lock = folder + QStringLiteral("/DATEN/Kegloria.lock");
+    const auto onComputer = [&](const QString& name, const QString& host) {
+        return start(name, {QStringLiteral("KEGLORIA_DEV=1")}, unshare,
+                     {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("hostname %1 && exec \"$0\"").arg(host), program});
+    };
+
+    QProcess* first = onComputer(QStringLiteral("kasse"), QStringLiteral("kasse-pc"));
+    QVERIFY(hasLineStartingWith(waitForLine(QStringLiteral("kasse"), QStringLiteral("painted FormBowling")),
+                                QStringLiteral("painted FormBowling")));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(lock).contains("\nkasse-pc\n"), 30000);
+    // It crashes: its lock stays behind.
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    const QByteArray left = readAll(lock);
+    QVERIFY(left.contains("\nkasse-pc\n"));
+
+    // Another computer is told who, where and since when, and only reads.
+    start(QStringLiteral("vorstand"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    QStringList lines = waitForLine(QStringLiteral("vorstand"), QStringLiteral("message 0 Der Datenordner"));
+    QStringList told = lines.filter(QStringLiteral("message 0 Der Datenordner"));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(told.first().contains(QStringLiteral(" auf kasse-pc (seit ")), qPrintable(told.first()));
+    QVERIFY(told.first().contains(QStringLiteral("\"Trotzdem öffnen …\"")));
+    QCOMPARE(readAll(lock), left);
+
+    // The computer that crashed sees that its copy is gone and takes its folder back, saying so.
+    onComputer(QStringLiteral("wieder"), QStringLiteral("kasse-pc"));
+    lines = waitForLine(QStringLiteral("wieder"), QStringLiteral("message 0 Der Datenordner"));
+    told = lines.filter(QStringLiteral("message 0 "));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(told.first().contains(QStringLiteral("war noch gesperrt")) &&
+                 told.first().contains(QStringLiteral("Die Sperre wurde übernommen")),
+             qPrintable(told.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(lock) != left && readAll(lock).contains("\nkasse-pc\n"), 30000);
+}
+
+void TestStartUp::fullDiskLeavesTheFolderReadOnlyAndSaysWhy()
+{
+    // A data folder on a small file system of its own (a mount namespace), filled to the last
+    // block before the program starts: the lock cannot be written.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() ||
+        QProcess::execute(unshare, {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mount -t tmpfs -o size=64k tmpfs /mnt")}) != 0)
+        QSKIP("no mount namespace with a file system of its own");
+    const QString folder = m_dir->filePath(QStringLiteral("full"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    const QString data = folder + QStringLiteral("/DATEN");
+    QVERIFY(QDir().mkpath(data));
+    QProcess* p =
+        start(QStringLiteral("full"), {QStringLiteral("KEGLORIA_DEV=1")}, unshare,
+              {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && "
+                              "(dd if=/dev/zero of=\"$1/fill\" bs=4k 2>/dev/null; true) && exec \"$0\""),
+               program, data});
+    const QStringList lines = waitForLine(QStringLiteral("full"), QStringLiteral("message 0 Im Datenordner"));
+    const QStringList told = lines.filter(QStringLiteral("message "));
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(told.first(),
+             QStringLiteral("message 0 Im Datenordner \"%1\" kann die Sperrdatei \"Kegloria.lock\" nicht "
+                            "angelegt werden: Auf dem Gerät ist kein Speicherplatz mehr verfügbar.\r\r"
+                            "Ohne sie könnte ein anderer Rechner zur selben Zeit in den Ordner schreiben. "
+                            "Deshalb können hier Spieltage, Zahlungen und das Kassenbuch nur gelesen "
+                            "werden, bis die Sperrdatei angelegt werden kann; Kegloria versucht es alle "
+                            "paar Sekunden von selbst.")
+                 .arg(data));
+    QVERIFY(p->state() == QProcess::Running);
 }
 
 void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()

@@ -161,8 +161,9 @@ private Q_SLOTS:
             QCOMPARE(browser->source().adjusted(QUrl::RemoveFragment), ManualSource);
             clicked << link.href;
         }
-        for (const char* chapter : {"#abend", "#hauptfenster", "#pineingabe", "#fehlen", "#speichern",
-                                    "#drucken", "#saison", "#kasse", "#daten", "#kommandozeile"})
+        for (const char* chapter :
+             {"#abend", "#hauptfenster", "#pineingabe", "#fehlen", "#speichern", "#drucken", "#saison",
+              "#kasse", "#daten", "#kommandozeile", "#mehrererechner"})
             QVERIFY2(clicked.contains(QLatin1String(chapter)), chapter);
         manual.close();
     }
