@@ -111,8 +111,8 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant varia
     return LoadAccounts(db, ListSeasonFolder(db.folder()), variant, error);
 }
 
-std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           QString* error)
+std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, QString* error)
 {
     std::optional<BookDues> dues = ReadBookDues(db, folder, variant, error);
     if (!dues)
@@ -141,7 +141,8 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolde
             MemberAccount& a = id != 0 ? byId[id] : byUnknownName[due.Name];
             if (id == 0)
                 a.Name = due.Name;
-            a.Dues.push_back(DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
+            a.Dues.push_back(
+                DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
         }
 
     QSqlQuery q = db.query();
@@ -191,8 +192,10 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
     for (const DueState& d : account.Dues) {
         StatementLine line;
         line.Date = d.Date;
-        line.Text = d.Missing ? QStringLiteral("Spieltag vom %1 (Datei fehlt, nichts fällig)").arg(GameDayDateText(d.Date))
-                              : QStringLiteral("Spieltag vom %1").arg(GameDayDateText(d.Date));
+        line.Text =
+            d.Missing
+                ? QStringLiteral("Spieltag vom %1 (Datei fehlt, nichts fällig)").arg(GameDayDateText(d.Date))
+                : QStringLiteral("Spieltag vom %1").arg(GameDayDateText(d.Date));
         if (d.Name != account.Name)
             line.Text += QStringLiteral(" als %1").arg(d.Name);
         line.Due = d.Due;
@@ -211,9 +214,11 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
         } else {
             line.Text = QStringLiteral("Zahlung");
             if (p.Entry.ForGameDay.isValid())
-                line.Text += dayMissing(p.Entry.ForGameDay)
-                                 ? QStringLiteral(" für Spieltag %1 (Spieltag fehlt)").arg(GameDayDateText(p.Entry.ForGameDay))
-                                 : QStringLiteral(" für Spieltag %1").arg(GameDayDateText(p.Entry.ForGameDay));
+                line.Text +=
+                    dayMissing(p.Entry.ForGameDay)
+                        ? QStringLiteral(" für Spieltag %1 (Spieltag fehlt)")
+                              .arg(GameDayDateText(p.Entry.ForGameDay))
+                        : QStringLiteral(" für Spieltag %1").arg(GameDayDateText(p.Entry.ForGameDay));
             if (p.Entry.Cancelled)
                 line.Text += QStringLiteral(" (zurückgenommen)");
             else
@@ -225,9 +230,8 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
         lines.push_back(line);
     }
     // Dues before payments on one date; each kind keeps its own order.
-    std::stable_sort(lines.begin(), lines.end(), [&](const StatementLine& a, const StatementLine& b) {
-        return a.Date < b.Date;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const StatementLine& a, const StatementLine& b) { return a.Date < b.Date; });
     Q_UNUSED(dueLines);
     Cents balance = 0;
     for (StatementLine& line : lines) {

@@ -1,8 +1,8 @@
 #include "LedgerCommands.h"
 
+#include "Accounts.h"
 #include "CashBook.h"
 #include "LedgerCsv.h"
-#include "Accounts.h"
 #include "LedgerDatabase.h"
 #include "Payments.h"
 #include "Platform.h"
@@ -88,6 +88,22 @@ int exportMemberAccount(const QStringList& args)
     return accounts->Problems.empty() ? ExitOk : ExitFailure;
 }
 
+// Reads the whole ledger file through, as after an unclean end.
+int checkLedger(const QStringList& args)
+{
+    const QString folder = args.isEmpty() ? DataDirectory() : args.at(0);
+    LedgerDatabase db;
+    if (!openLedger(db, folder))
+        return ExitFailure;
+    QString error;
+    if (!db.check(&error)) {
+        PrintCommandError(error);
+        return ExitFailure;
+    }
+    PrintCommandOutput(QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
+    return ExitOk;
+}
+
 // The season with what was paid for its game days, as the season window saves it.
 int exportSeasonWithPayments(const QStringList& args)
 {
@@ -103,7 +119,8 @@ int exportSeasonWithPayments(const QStringList& args)
     QString error;
     bool ledgerRead = db.openForReading(folder);
     if (ledgerRead) {
-        const std::optional<LedgerAccounts> accounts = LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
+        const std::optional<LedgerAccounts> accounts =
+            LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
         if (accounts)
             AddSeasonPayments(season, *accounts);
         ledgerRead = accounts.has_value();
@@ -134,9 +151,14 @@ std::vector<ExtraCommand> LedgerCommands()
                         "                              Kassenbuchs: Mitglied;Fällig;Bezahlt;Offen\n"),
          0, 1, exportOpenAmounts},
         {QStringLiteral("--mitgliedskonto"), QStringLiteral("--mitgliedskonto NAME [ORDNER]"),
-         QStringLiteral("  --mitgliedskonto NAME [ORDNER]\n"
-                        "                              das Konto eines Mitglieds: jeder fällige Betrag und\n"
-                        "                              jede Zahlung mit Saldo: Datum;Buchung;Fällig;Bezahlt;Saldo\n"),
+         QStringLiteral(
+             "  --mitgliedskonto NAME [ORDNER]\n"
+             "                              das Konto eines Mitglieds: jeder fällige Betrag und\n"
+             "                              jede Zahlung mit Saldo: Datum;Buchung;Fällig;Bezahlt;Saldo\n"),
          1, 2, exportMemberAccount},
+        {QStringLiteral("--kasse-pruefen"), QStringLiteral("--kasse-pruefen [ORDNER]"),
+         QStringLiteral("  --kasse-pruefen [ORDNER]    liest die ganze Kassendatei durch und meldet, ob sie\n"
+                        "                              beschädigt ist\n"),
+         0, 1, checkLedger},
     };
 }

@@ -167,26 +167,28 @@ const std::vector<QStringList> Migrations = {
                        " member_id INTEGER NOT NULL REFERENCES member (id))"),
         QStringLiteral("INSERT INTO member (name) SELECT DISTINCT member FROM payment ORDER BY member"),
         QStringLiteral("INSERT INTO member_name (name, member_id) SELECT name, id FROM member"),
-        QStringLiteral(
-            "CREATE TABLE payment_entry ("
-            " id INTEGER PRIMARY KEY,"
-            " received_on TEXT NOT NULL"
-            "  CHECK (received_on GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
-            " year INTEGER NOT NULL REFERENCES cash_year (year),"
-            " member_id INTEGER NOT NULL REFERENCES member (id),"
-            " amount_cents INTEGER NOT NULL CHECK (typeof(amount_cents) = 'integer'),"
-            " note TEXT NOT NULL DEFAULT '',"
-            " for_game_day TEXT"
-            "  CHECK (for_game_day IS NULL OR for_game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
-            // A payment taken back stays; the entry that takes it back names it.
-            " cancels INTEGER UNIQUE REFERENCES payment_entry (id),"
-            " CHECK (year = CAST(substr(received_on, 1, 4) AS INTEGER)),"
-            " CHECK ((cancels IS NULL AND amount_cents >= 0) OR (cancels IS NOT NULL AND amount_cents < 0)))"),
+        QStringLiteral("CREATE TABLE payment_entry ("
+                       " id INTEGER PRIMARY KEY,"
+                       " received_on TEXT NOT NULL"
+                       "  CHECK (received_on GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+                       " year INTEGER NOT NULL REFERENCES cash_year (year),"
+                       " member_id INTEGER NOT NULL REFERENCES member (id),"
+                       " amount_cents INTEGER NOT NULL CHECK (typeof(amount_cents) = 'integer'),"
+                       " note TEXT NOT NULL DEFAULT '',"
+                       " for_game_day TEXT"
+                       "  CHECK (for_game_day IS NULL OR for_game_day GLOB "
+                       "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+                       // A payment taken back stays; the entry that takes it back names it.
+                       " cancels INTEGER UNIQUE REFERENCES payment_entry (id),"
+                       " CHECK (year = CAST(substr(received_on, 1, 4) AS INTEGER)),"
+                       " CHECK ((cancels IS NULL AND amount_cents >= 0) OR (cancels IS NOT NULL AND "
+                       "amount_cents < 0)))"),
         // Money of the old book was booked on its game day, for that day.
-        QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note, for_game_day)"
-                       " SELECT p.game_day, p.year, m.id, p.paid_cents, p.note, p.game_day"
-                       " FROM payment p JOIN member m ON m.name = p.member"
-                       " WHERE p.paid_cents > 0 OR p.note <> '' ORDER BY p.game_day, p.member"),
+        QStringLiteral(
+            "INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note, for_game_day)"
+            " SELECT p.game_day, p.year, m.id, p.paid_cents, p.note, p.game_day"
+            " FROM payment p JOIN member m ON m.name = p.member"
+            " WHERE p.paid_cents > 0 OR p.note <> '' ORDER BY p.game_day, p.member"),
         QStringLiteral("DROP TABLE payment"),
         QStringLiteral("CREATE INDEX payment_entry_member ON payment_entry (member_id)"),
         QStringLiteral("CREATE INDEX payment_entry_year ON payment_entry (year, received_on)"),
@@ -198,23 +200,21 @@ const std::vector<QStringList> Migrations = {
                        " BEGIN SELECT RAISE(ABORT, 'journal'); END"),
         QStringLiteral("CREATE TRIGGER payment_entry_kept_delete BEFORE DELETE ON payment_entry"
                        " BEGIN SELECT RAISE(ABORT, 'journal'); END"),
-        QStringLiteral(
-            "CREATE TABLE game_day ("
-            " game_day TEXT PRIMARY KEY"
-            "  CHECK (game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
-            " file_name TEXT NOT NULL,"
-            " file_size INTEGER NOT NULL,"
-            " file_time INTEGER NOT NULL,"
-            " variant INTEGER NOT NULL,"
-            " present INTEGER NOT NULL CHECK (present IN (0, 1)))"),
-        QStringLiteral(
-            "CREATE TABLE due ("
-            " game_day TEXT NOT NULL REFERENCES game_day (game_day) ON DELETE CASCADE,"
-            " name TEXT NOT NULL CHECK (name <> ''),"
-            " player INTEGER NOT NULL CHECK (player BETWEEN 1 AND 16),"
-            " slots INTEGER NOT NULL DEFAULT 1,"
-            " due_cents INTEGER NOT NULL CHECK (typeof(due_cents) = 'integer' AND due_cents >= 0),"
-            " PRIMARY KEY (game_day, name))"),
+        QStringLiteral("CREATE TABLE game_day ("
+                       " game_day TEXT PRIMARY KEY"
+                       "  CHECK (game_day GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),"
+                       " file_name TEXT NOT NULL,"
+                       " file_size INTEGER NOT NULL,"
+                       " file_time INTEGER NOT NULL,"
+                       " variant INTEGER NOT NULL,"
+                       " present INTEGER NOT NULL CHECK (present IN (0, 1)))"),
+        QStringLiteral("CREATE TABLE due ("
+                       " game_day TEXT NOT NULL REFERENCES game_day (game_day) ON DELETE CASCADE,"
+                       " name TEXT NOT NULL CHECK (name <> ''),"
+                       " player INTEGER NOT NULL CHECK (player BETWEEN 1 AND 16),"
+                       " slots INTEGER NOT NULL DEFAULT 1,"
+                       " due_cents INTEGER NOT NULL CHECK (typeof(due_cents) = 'integer' AND due_cents >= 0),"
+                       " PRIMARY KEY (game_day, name))"),
     },
 };
 
@@ -624,15 +624,16 @@ bool LedgerDatabase::keepOldFile(int version, QString* reason)
         return true; // an earlier try left it; it holds the same version
     const FileReadResult read = ReadRegularFile(m_path, QFileInfo(m_path).size());
     if (read.Outcome != FileReadResult::Read)
-        return Refuse(reason,
-                      QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden, um sie vor der Umstellung "
-                                   "aufzubewahren: %2.")
-                        .arg(QDir::toNativeSeparators(m_path), SystemErrorText(read.ErrorCode)));
+        return Refuse(
+            reason,
+            QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden, um sie vor der Umstellung "
+                           "aufzubewahren: %2.")
+                .arg(QDir::toNativeSeparators(m_path), SystemErrorText(read.ErrorCode)));
     const FileWriteResult written = WriteFileReplacing(copyPath, read.Bytes);
     if (!written.Written)
-        return Refuse(reason,
-                      QStringLiteral("Vor der Umstellung der Kassendatei konnte keine Kopie angelegt werden: %1")
-                        .arg(written.Message));
+        return Refuse(reason, QStringLiteral(
+                                  "Vor der Umstellung der Kassendatei konnte keine Kopie angelegt werden: %1")
+                                  .arg(written.Message));
     return true;
 }
 

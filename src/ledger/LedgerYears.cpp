@@ -49,13 +49,15 @@ bool MayChangeYear(const LedgerDatabase& db, int year, QString* error)
     if (!start)
         return false;
     if (*start == 0)
-        return Refuse(error, QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
-                                            "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
+        return Refuse(error,
+                      QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
+                                     "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
     if (year < *start)
-        return Refuse(error, QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
-                                            "eingetragen werden.")
-                                 .arg(*start)
-                                 .arg(year));
+        return Refuse(error,
+                      QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
+                                     "eingetragen werden.")
+                          .arg(*start)
+                          .arg(year));
     return true;
 }
 
@@ -77,13 +79,16 @@ bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error)
             if (!start)
                 return false;
             if (*start != 0)
-                return Refuse(failure, QStringLiteral("Das Kassenbuch hat schon begonnen, mit dem Jahr %1.")
-                                           .arg(*start));
+                return Refuse(
+                    failure,
+                    QStringLiteral("Das Kassenbuch hat schon begonnen, mit dem Jahr %1.").arg(*start));
             QSqlQuery q = db.query();
-            return db.run(q, QStringLiteral("INSERT INTO book_start (id, year) VALUES (1, ?)"), {year}, failure) &&
+            return db.run(q, QStringLiteral("INSERT INTO book_start (id, year) VALUES (1, ?)"), {year},
+                          failure) &&
                    db.run(q,
-                          QStringLiteral("INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
-                                         " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
+                          QStringLiteral(
+                              "INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
+                              " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
                           {year, opening}, failure);
         },
         error);

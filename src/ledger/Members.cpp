@@ -87,7 +87,8 @@ std::optional<qint64> MemberForName(const LedgerDatabase& db, const QString& nam
     if (!db.run(q, QStringLiteral("INSERT INTO member (name) VALUES (?)"), {name}, error))
         return std::nullopt;
     const qint64 id = q.lastInsertId().toLongLong();
-    if (!db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"), {name, id}, error))
+    if (!db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"), {name, id},
+                error))
         return std::nullopt;
     return id;
 }

@@ -319,6 +319,9 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
                                          "12.03.2003;Spieltag vom 12.03.2003;0,50;;1,55\n"
                                          "12.03.2003;Zahlung;;0,30;1,25\n"
                                          ";Offen;;;1,25\n"));
+    const Run checked = runProgram({"--kasse-pruefen", dir.path()});
+    QCOMPARE(checked.exitCode, 0);
+    QCOMPARE(checked.out, QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
     const Run nobody = runProgram({"--mitgliedskonto", "Niemand", dir.path()});
     QCOMPARE(nobody.exitCode, 1);
     QCOMPARE(nobody.err, QStringLiteral("kegloria: Ein Mitglied \"Niemand\" hat die Kasse nicht.\n"));

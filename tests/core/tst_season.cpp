@@ -61,7 +61,7 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         QCOMPARE(p.Strikes, f.at(6).toInt());
         QCOMPARE(p.Fouls, f.at(7).toInt());
         QCOMPARE(CsvMoney(p.Paid), f.at(8));
-        QCOMPARE(p.TooManyAbsences(), !f.at(9).isEmpty());
+        QCOMPARE(p.TooManyAbsences(), !f.at(11).isEmpty());
     }
     QCOMPARE(int(season.Days.size()), days.size());
     Cents total = 0;
