@@ -35,11 +35,14 @@ void SettleAccount(MemberAccount& account)
         account.TotalDue += d.Due;
     }
     std::vector<Cents> left;
+    left.reserve(account.Payments.size());
     for (AccountPayment& p : account.Payments) {
         p.Settles.clear();
         account.TotalPaid += p.Entry.Amount;
         left.push_back(p.Entry.Cancelled || p.Entry.Cancels != 0 ? 0 : p.Entry.Amount);
     }
+    // A book of many years holds thousands of dues and payments a member: every step below
+    // walks each list once.
     auto settle = [&](size_t i, DueState& d) {
         const Cents amount = std::min(left[i], d.Open());
         if (amount <= 0)
@@ -52,14 +55,22 @@ void SettleAccount(MemberAccount& account)
         else
             p.Settles.push_back({d.Date, amount});
     };
+    const auto byDate = [](const DueState& d, const QDate& date) { return d.Date < date; };
+    for (size_t i = 0; i < account.Payments.size(); ++i) {
+        const QDate chosen = account.Payments[i].Entry.ForGameDay;
+        if (!chosen.isValid())
+            continue;
+        for (auto d = std::lower_bound(account.Dues.begin(), account.Dues.end(), chosen, byDate);
+             d != account.Dues.end() && d->Date == chosen && left[i] > 0; ++d)
+            settle(i, *d);
+    }
+    size_t oldest = 0;
     for (size_t i = 0; i < account.Payments.size(); ++i)
-        if (account.Payments[i].Entry.ForGameDay.isValid())
-            for (DueState& d : account.Dues)
-                if (d.Date == account.Payments[i].Entry.ForGameDay)
-                    settle(i, d);
-    for (size_t i = 0; i < account.Payments.size(); ++i)
-        for (DueState& d : account.Dues)
-            settle(i, d);
+        while (left[i] > 0 && oldest < account.Dues.size()) {
+            settle(i, account.Dues[oldest]);
+            if (account.Dues[oldest].Open() <= 0)
+                ++oldest;
+        }
     for (size_t i = 0; i < account.Payments.size(); ++i) {
         account.Payments[i].Unsettled = left[i];
         std::sort(account.Payments[i].Settles.begin(), account.Payments[i].Settles.end(),
