@@ -64,7 +64,8 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
             line.OpenEarlier = a->OpenBefore(gameDay);
             line.Credit = a->Credit();
             for (const AccountPayment& p : a->Payments)
-                if (p.Entry.ForGameDay == gameDay && p.Entry.Cancels == 0 && !p.Entry.Cancelled)
+                if (p.Entry.ForGameDay == gameDay && p.Entry.Cancels == 0 && !p.Entry.Cancelled &&
+                    !p.Entry.Note.isEmpty())
                     line.Note = p.Entry.Note;
         }
         payments.Lines.push_back(line);

@@ -29,7 +29,7 @@ struct PaymentLine {
     Cents OpenEarlier = 0;
     // Money of his not taken by any due.
     Cents Credit = 0;
-    // The note of his newest payment for the day.
+    // The newest note of his payments for the day.
     QString Note;
 
     Cents Open() const { return Due - Paid; }

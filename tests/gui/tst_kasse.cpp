@@ -200,13 +200,13 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         QTest::keyClicks(amount, ",30");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Bad input is refused and changes nothing.
         amount->setText("zwei Euro");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Paid in full with one click.
         clickCell(players, 2, 0);
