@@ -10,6 +10,7 @@ KEGLORIA_PACKAGES=(
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
   qt6-translations-l10n
+  locales libc-l10n
   xvfb x11-utils xdotool
   dpkg-dev lintian appstream desktop-file-utils man-db
 )
@@ -50,4 +51,25 @@ kegloria_build() {
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S . -B "$build_dir" "$@" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
+}
+
+# The tests also run in a German locale, as on a club's desktop: de_DE.UTF-8 is generated
+# once, when the machine does not have it yet.
+kegloria_german_locale() {
+  if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    return 0
+  fi
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Please run as root: echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
+      exit 1
+    fi
+  fi
+  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen >/dev/null
 }

@@ -9,6 +9,6 @@ target_compile_definitions(tst_x11windows PRIVATE
 add_dependencies(tst_x11windows kegloria-testmode)
 add_test(NAME tst_x11windows COMMAND tst_x11windows)
 set_tests_properties(tst_x11windows PROPERTIES
-  ENVIRONMENT "LC_ALL=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false"
+  ENVIRONMENT "${KEGLORIA_TEST_LOCALE_ENV};QT_LOGGING_RULES=qt.qpa.*=false"
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   TIMEOUT 300)
