@@ -73,7 +73,8 @@ void addGameDay(Season& season, const QDate& date, const QString& fileName, cons
         if (IsUnusedSlot(day, n, result.AmountDue[n - 1]))
             continue;
         std::vector<SeasonPlayer>& players = season.Players;
-        auto it = std::find_if(players.begin(), players.end(), [&](const SeasonPlayer& s) { return s.Name == name; });
+        auto it = std::find_if(players.begin(), players.end(),
+                               [&](const SeasonPlayer& s) { return s.Name == name; });
         if (it == players.end()) {
             players.emplace_back();
             players.back().Name = name;

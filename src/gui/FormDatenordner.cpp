@@ -33,7 +33,8 @@ TFormDatenordner::TFormDatenordner(QWidget* parent)
     const QString chosen = ChosenDataDirectory();
     m_ui->EditDatenordner->setText(shown(chosen.isEmpty() ? DefaultDataDirectory() : chosen));
     m_ui->LabelDatenordnerHinweis->setText(
-        QStringLiteral("Ein anderer Ordner gilt ab dem nächsten Start von Kegloria.\nOhne Einstellung ist es ") +
+        QStringLiteral(
+            "Ein anderer Ordner gilt ab dem nächsten Start von Kegloria.\nOhne Einstellung ist es ") +
         shown(DefaultDataDirectory()));
     RefuseUnassignedAltKeys(m_ui->EditDatenordner);
     connect(m_ui->ButtonDatenordnerWaehlen, &QPushButton::clicked, this,

@@ -257,7 +257,9 @@ void TestSeason::attendance_data()
         // nobody's and counts for nothing, neither present nor absent. "Spieler 5" is left
         // unchecked on the last day and pays the absent amount: on that day alone he counts.
         GameDayBytes guest = withDefaultSlots(GameDayBytes()), plain = withDefaultSlots(GameDayBytes());
-        guest.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 100, 0, 0).player(7, "Spieler 7", 1, 90, 0, 0);
+        guest.player(1, "Anna", 1, 150, 0, 0)
+            .player(2, "Bernd", 1, 100, 0, 0)
+            .player(7, "Spieler 7", 1, 90, 0, 0);
         plain.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 100, 0, 0);
         GameDayBytes charged = plain;
         charged.player(5, "Spieler 5", 1, 0, 0, 0, 0);
