@@ -20,6 +20,7 @@
 #include "Platform.h"
 #include "Printing.h"
 #include "StartUp.h"
+#include "StatusConfirmation.h"
 #include "Tariffs.h"
 #include "UserInterface.h"
 #include "VersionInfo.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -296,16 +298,33 @@ void TFormBowling::arrangeControls()
     setFixedSize(columnLeft + columnWidth + 6, std::max(bottom, panelTop + panelHeight) + 5);
 }
 
+QString ResultGridKeysText()
+{
+    return QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie. Auf dem Namen: Eingabetaste gibt "
+                          "die Würfe ein, Leertaste schaltet die Spielteilnahme um.");
+}
+
+QString ReadOnlyDataFolderMessage(const QString& folder)
+{
+    return QStringLiteral("Der Datenordner %1 ist nur lesbar: Kegloria kann dort nichts speichern.\r\r"
+                          "Seine Spieltage lassen sich laden; eingegebene Daten können nicht gespeichert "
+                          "werden. Bitte geben Sie sich Schreibrecht für den Ordner oder wählen Sie unter "
+                          "\"Info\" → \"Datenordner\" einen anderen.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 void TFormBowling::createDataDirectory()
 {
-    // A folder that exists but cannot be written still offers its game days for loading.
-    if (MakeDataDirectory() && DataDirectoryWritable()) {
+    const bool there = MakeDataDirectory();
+    if (there && DataDirectoryWritable()) {
         DataFolderTaken(DataFolderWriteRefusal());
         return;
     }
+    // A folder that exists but cannot be written still offers its game days for loading.
     ShowMessageWithBeep(MessageInformation,
-                        QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                       "Eingegebene Daten können nicht gespeichert werden."),
+                        there ? ReadOnlyDataFolderMessage(DataDirectory())
+                              : QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
+                                               "Eingegebene Daten können nicht gespeichert werden."),
                         this);
     m_ui->ButtonSpeichern->setEnabled(false);
 }
@@ -381,6 +400,13 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && !m_hintsShown)
         return true;
+    // Coming into the grid by keyboard, the keys of its rows are told once, where no row is
+    // covered for long.
+    if (event->type() == QEvent::FocusIn && watched == m_ui->StringGridErgebnis && m_hintsShown) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            ShowStatusConfirmation(this, ResultGridKeysText());
+    }
     return QWidget::eventFilter(watched, event);
 }
 

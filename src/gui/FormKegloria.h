@@ -104,3 +104,10 @@ private:
     // Why saving is switched off, when another computer has the data folder open.
     QString m_saveRefusal;
 };
+
+// The message of a data folder that exists but cannot be written: it names the folder, and
+// says what still works and what the cashier can do.
+QString ReadOnlyDataFolderMessage(const QString& folder);
+
+// What the keys do in the result grid, told in the status line when the keyboard comes in.
+QString ResultGridKeysText();

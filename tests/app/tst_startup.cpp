@@ -494,8 +494,12 @@ void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
     // The game days stay where they are; saving is switched off with the window's message.
     QCOMPARE(lines.first(), QStringLiteral("datadir ") + data);
     QCOMPARE(lines.filter(QStringLiteral("message ")),
-             QStringList{QStringLiteral("message 0 Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                        "Eingegebene Daten können nicht gespeichert werden.")});
+             QStringList{QStringLiteral("message 0 Der Datenordner %1 ist nur lesbar: Kegloria kann dort "
+                                        "nichts speichern.\r\rSeine Spieltage lassen sich laden; eingegebene "
+                                        "Daten können nicht gespeichert werden. Bitte geben Sie sich "
+                                        "Schreibrecht für den Ordner oder wählen Sie unter \"Info\" → "
+                                        "\"Datenordner\" einen anderen.")
+                             .arg(data)});
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
     QCOMPARE(readAll(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
 }
