@@ -53,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
     void secondInstanceShowsTheMessageAndEnds_data();
     void secondInstanceShowsTheMessageAndEnds();
+    void secondInstanceBringsTheRunningWindowForward();
     void killedInstanceDoesNotBlockTheNextStart();
     void lockDoesNotDependOnTheEnvironment();
     void developmentModeSkipsTheIntroAndDoesNotBlock();
@@ -206,6 +207,24 @@ void TestStartUp::secondInstanceShowsTheMessageAndEnds()
     const QStringList lines = readLog(logOf(QStringLiteral("second")));
     QCOMPARE(lines.filter(QStringLiteral("message ")), QStringList{AlreadyRunning});
     QVERIFY2(!hasLineStartingWith(lines, QStringLiteral("shown ")), qPrintable(lines.join(QLatin1Char('|'))));
+}
+
+// Besides its message, the later start brings the running program's window to the front.
+void TestStartUp::secondInstanceBringsTheRunningWindowForward()
+{
+    start(QStringLiteral("first"));
+    QStringList lines = waitForLine(QStringLiteral("first"), QStringLiteral("painted FormBowling"));
+    QVERIFY2(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")),
+             qPrintable(lines.join(QLatin1Char('|'))));
+    for (const QString& name : {QStringLiteral("second"), QStringLiteral("third")}) {
+        QProcess* later = start(name);
+        QVERIFY(later->waitForFinished(30000));
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(readLog(logOf(name)).filter(QStringLiteral("message ")), QStringList{AlreadyRunning});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        readLog(logOf(QStringLiteral("first"))).filter(QStringLiteral("to front ")),
+        (QStringList{QStringLiteral("to front FormBowling"), QStringLiteral("to front FormBowling")}), 10000);
 }
 
 void TestStartUp::killedInstanceDoesNotBlockTheNextStart()
