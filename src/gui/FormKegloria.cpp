@@ -317,6 +317,9 @@ void TFormBowling::createDataDirectory()
 {
     const bool there = MakeDataDirectory();
     if (there && DataDirectoryWritable()) {
+        const QString away = DataFolderAwayNotice();
+        if (!away.isEmpty())
+            ShowMessageWithBeep(MessageInformation, away, this);
         DataFolderTaken(DataFolderWriteRefusal());
         return;
     }

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
     void installedCopyKeepsItsDataInTheUsersFolder();
+    void readOnlyProgramFolderTellsOnceWhereTheGameDaysAre();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
 
 private:
@@ -480,6 +481,48 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
     QCOMPARE(lines.first(),
              QStringLiteral("datadir ") + home + QStringLiteral("/.local/share/kegloria/DATEN/"));
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
+}
+
+// A copy in a folder the user cannot write, without "DATEN": its game days go to the user's
+// folder, and the first start says where they are; the next start does not say it again.
+void TestStartUp::readOnlyProgramFolderTellsOnceWhereTheGameDaysAre()
+{
+    if (dropsPrivileges() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no way to run the copy unprivileged");
+    const uid_t user = dropsPrivileges() ? UnprivilegedUser : ::geteuid();
+    const gid_t group = dropsPrivileges() ? UnprivilegedUser : ::getegid();
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    for (const QString& owned : {home, m_runtimeDir, m_tempDir})
+        QVERIFY(::chown(QFile::encodeName(owned).constData(), user, group) == 0);
+    const QString data = home + QStringLiteral("/.local/share/kegloria/DATEN/");
+    const QStringList environment{
+        QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+        QStringLiteral("HOME=") + home, QStringLiteral("-XDG_DATA_HOME"), QStringLiteral("-XDG_CONFIG_HOME")};
+    QStringList told;
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("next")}) {
+        QProcess* p = startUnprivileged(name, environment, program);
+        QVERIFY(p);
+        QVERIFY(p->waitForFinished(30000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        const QStringList lines = readLog(logOf(name));
+        QVERIFY2(!lines.isEmpty(), p->readAllStandardError().constData());
+        QCOMPARE(lines.first(), QStringLiteral("datadir ") + data);
+        QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
+        told << lines.filter(QStringLiteral("message "));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QCOMPARE(told,
+             QStringList{QStringLiteral("message 0 Der Ordner des Programms\r%1\rkann nicht beschrieben "
+                                        "werden. Die Spieltage werden deshalb im Ordner\r%2\rgespeichert "
+                                        "und von dort geladen. Unter \"Info\" → \"Datenordner\" lässt "
+                                        "sich ein anderer Ordner wählen.")
+                             .arg(folder, data)});
+    QVERIFY(QFileInfo(data).isDir());
 }
 
 void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
