@@ -4,6 +4,7 @@
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,17 @@
 
 namespace
 {
+
+// Qt's GStreamer player crashes as it is made when GStreamer's base plug-ins are missing (a
+// package installed without its recommendations, a broken plug-in folder). The back end is
+// asked first whether it can read the intro's container and picture codec at all; without
+// them there is nothing to play either.
+bool backEndCanPlayIntro()
+{
+    QMediaFormat avi(QMediaFormat::AVI);
+    return avi.supportedFileFormats(QMediaFormat::Decode).contains(QMediaFormat::AVI) &&
+           avi.supportedVideoCodecs(QMediaFormat::Decode).contains(QMediaFormat::VideoCodec::MPEG4);
+}
 
 class MediaIntroVideoPlayer : public IntroVideoPlayer
 {
@@ -32,7 +44,7 @@ public:
     bool Play(QIODevice* video, const QUrl& name, int maximumMilliseconds, int loadingMilliseconds) override
     {
         releasePlayer();
-        if (!m_videoWidget)
+        if (!m_videoWidget || !backEndCanPlayIntro())
             return false;
         m_player = new QMediaPlayer(m_videoWidget);
         m_player->setObjectName(QStringLiteral("MediaPlayerVideo"));

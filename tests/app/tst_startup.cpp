@@ -59,6 +59,7 @@ private Q_SLOTS:
     void developmentModeSkipsTheIntroAndDoesNotBlock();
     void developmentCopiesNeverRefuseEachOther();
     void introIsFollowedByTheMainWindowLeavingNoFiles();
+    void introWithoutMediaPlugInsEndsWithoutACrash();
     void introWithoutItsMediaModuleEndsAtOnce();
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
@@ -333,6 +334,27 @@ void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
     QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
     QCOMPARE(QDir(m_tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+// GStreamer without any plug-in, as a package installed without its recommendations may
+// leave it: the intro gives the video up and the main window follows, without a crash.
+void TestStartUp::introWithoutMediaPlugInsEndsWithoutACrash()
+{
+    const QString plugins = m_dir->filePath(QStringLiteral("gst-plugins"));
+    QVERIFY(QDir().mkpath(plugins));
+    QProcess* p = start(QStringLiteral("bare"),
+                        {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+                         QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0=") + plugins,
+                         QStringLiteral("GST_PLUGIN_PATH_1_0=") + plugins,
+                         QStringLiteral("GST_REGISTRY_1_0=") + plugins + QStringLiteral("/registry.bin")});
+    QVERIFY(p->waitForFinished(40000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    const QStringList shown =
+        readLog(logOf(QStringLiteral("bare"))).filter(QRegularExpression(QStringLiteral("^shown ")));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.at(0).startsWith(QStringLiteral("shown FormIntro")));
+    QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
 }
 
 void TestStartUp::introWithoutItsMediaModuleEndsAtOnce()
