@@ -58,10 +58,8 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     initMainWindowResources();
     m_ui->setupUi(this);
     FormCreate();
-    // F1 is the desktop's key for a program's manual.
-    auto* manualKey = new QShortcut(QKeySequence::HelpContents, this);
-    manualKey->setObjectName(QStringLiteral("ShortcutHandbuch"));
-    connect(manualKey, &QShortcut::activated, this, [this] { ShowManual(this); });
+    // F1 is the desktop's key for a program's manual, in this window and every other.
+    InstallManualKey();
 }
 
 TFormBowling::~TFormBowling() = default;
