@@ -410,17 +410,28 @@ private Q_SLOTS:
                     child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
                 controls << child->objectName();
         }
+        // Round the window once each way. A control with stops inside (the manual's links)
+        // counts once for each visit.
         const QString start = focusStop();
-        QStringList forward;
-        for (int i = 0; i < 200 && (forward.isEmpty() || forward.last() != start); ++i)
-            forward << tabStops(1);
+        const auto round = [&start](bool backwards) {
+            QStringList stops;
+            bool left = false;
+            for (int i = 0; i < 200 && !(left && stops.last() == start); ++i) {
+                const QString stop = tabStops(1, backwards).constFirst();
+                left = left || stop != start;
+                if (stops.isEmpty() ? stop != start : stop != stops.last())
+                    stops << stop;
+            }
+            return stops;
+        };
+        const QStringList forward = round(false);
         QCOMPARE(forward.last(), start);
         for (const QString& control : controls)
             QVERIFY2(forward.join(QLatin1Char(' ')).contains(control),
                      qPrintable(control + QStringLiteral(" is never reached")));
         QStringList backwards(forward.rbegin() + 1, forward.rend());
         backwards << start;
-        QCOMPARE(tabStops(int(forward.size()), true), backwards);
+        QCOMPARE(round(true), backwards);
         w->close();
     }
 
