@@ -228,6 +228,10 @@ void TestGameDay::monthNames()
     QCOMPARE(MonthName(0), QStringLiteral("???"));
     QCOMPARE(MonthName(13), QStringLiteral("???"));
     QCOMPARE(MonthName(-1), QStringLiteral("???"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(MonthName(3), QStringLiteral("März"));
+    QLocale::setDefault(before);
 }
 
 QTEST_GUILESS_MAIN(TestGameDay)
