@@ -59,8 +59,8 @@ private Q_SLOTS:
     void developmentModeSkipsTheIntroAndDoesNotBlock();
     void developmentCopiesNeverRefuseEachOther();
     void introIsFollowedByTheMainWindowLeavingNoFiles();
-    void introWithoutMediaPlugInsEndsWithoutACrash();
-    void introWithoutItsMediaModuleEndsAtOnce();
+    void introWithoutItsMediaEndsAtOnce_data();
+    void introWithoutItsMediaEndsAtOnce();
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
@@ -336,38 +336,38 @@ void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
              QStringList());
 }
 
-// GStreamer without any plug-in, as a package installed without its recommendations may
-// leave it: the intro gives the video up and the main window follows, without a crash.
-void TestStartUp::introWithoutMediaPlugInsEndsWithoutACrash()
+// The intro without its media: the video is given up at once and the main window follows,
+// without a crash. A copy alone in its folder has no module (beside it nor in an installed
+// lib folder); GStreamer without any plug-in is what a package installed without its
+// recommendations may leave.
+void TestStartUp::introWithoutItsMediaEndsAtOnce_data()
 {
-    const QString plugins = m_dir->filePath(QStringLiteral("gst-plugins"));
-    QVERIFY(QDir().mkpath(plugins));
-    QProcess* p = start(QStringLiteral("bare"),
-                        {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
-                         QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0=") + plugins,
-                         QStringLiteral("GST_PLUGIN_PATH_1_0=") + plugins,
-                         QStringLiteral("GST_REGISTRY_1_0=") + plugins + QStringLiteral("/registry.bin")});
+    QTest::addColumn<bool>("withoutModule");
+    QTest::newRow("no media module") << true;
+    QTest::newRow("no GStreamer plug-ins") << false;
+}
+
+void TestStartUp::introWithoutItsMediaEndsAtOnce()
+{
+    QFETCH(bool, withoutModule);
+    QString program;
+    QStringList environment{QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")};
+    if (withoutModule) {
+        program = copyOfProgram(m_dir->filePath(QStringLiteral("alone")));
+        QVERIFY(!program.isEmpty());
+    } else {
+        const QString plugins = m_dir->filePath(QStringLiteral("gst-plugins"));
+        QVERIFY(QDir().mkpath(plugins));
+        environment << QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0=") + plugins
+                    << QStringLiteral("GST_PLUGIN_PATH_1_0=") + plugins
+                    << QStringLiteral("GST_REGISTRY_1_0=") + plugins + QStringLiteral("/registry.bin");
+    }
+    QProcess* p = start(QStringLiteral("bare"), environment, program);
     QVERIFY(p->waitForFinished(40000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
     const QStringList shown =
         readLog(logOf(QStringLiteral("bare"))).filter(QRegularExpression(QStringLiteral("^shown ")));
-    QCOMPARE(shown.size(), 2);
-    QVERIFY(shown.at(0).startsWith(QStringLiteral("shown FormIntro")));
-    QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
-}
-
-void TestStartUp::introWithoutItsMediaModuleEndsAtOnce()
-{
-    // A copy alone in its folder: no module beside it nor in an installed lib folder.
-    const QString program = copyOfProgram(m_dir->filePath(QStringLiteral("alone")));
-    QVERIFY(!program.isEmpty());
-    QProcess* p = start(QStringLiteral("alone"), {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
-    QVERIFY(p->waitForFinished(40000));
-    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p->exitCode(), 0);
-    const QStringList shown =
-        readLog(logOf(QStringLiteral("alone"))).filter(QRegularExpression(QStringLiteral("^shown ")));
     QCOMPARE(shown.size(), 2);
     QVERIFY(shown.at(0).startsWith(QStringLiteral("shown FormIntro")));
     QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
