@@ -180,7 +180,8 @@ QString TFormPinEingabe::helpText()
                        line("-", 14, "für 0 Pins (Kugel bleibt auf der Bahn)"),
                        line("1...9", 8, "für 1 bis 9 Pins"),
                        line("/", 13, "für einen Spare (alle 10 im 2. Set)"),
-                       line("X oder *", 2, "für einen Strike (alle 10 im 1. Set)"),
+                       // "*" is no strike here: it turns into a blank like any other sign.
+                       line("X", 13, "für einen Strike (alle 10 im 1. Set)"),
                        line("F", 13, "für ein Foul (z.B. übergetreten)")}
         .join(QLatin1Char('\r'));
 }

@@ -21,6 +21,7 @@
 #include "Printing.h"
 #include "ReadOnlyBar.h"
 #include "StartUp.h"
+#include "StatusConfirmation.h"
 #include "Tariffs.h"
 #include "UserInterface.h"
 #include "VersionInfo.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -58,10 +60,8 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     initMainWindowResources();
     m_ui->setupUi(this);
     FormCreate();
-    // F1 is the desktop's key for a program's manual.
-    auto* manualKey = new QShortcut(QKeySequence::HelpContents, this);
-    manualKey->setObjectName(QStringLiteral("ShortcutHandbuch"));
-    connect(manualKey, &QShortcut::activated, this, [this] { ShowManual(this); });
+    // F1 is the desktop's key for a program's manual, in this window and every other.
+    InstallManualKey();
     // Every few seconds: a folder held elsewhere may have become free. A stat of one small file,
     // nothing while nothing is claimed.
     auto* folderCheck = new QTimer(this);
@@ -306,16 +306,36 @@ void TFormBowling::arrangeControls()
     setFixedSize(columnLeft + columnWidth + 6, std::max(bottom, panelTop + panelHeight) + 5);
 }
 
+QString ResultGridKeysText()
+{
+    return QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie. Auf dem Namen: Eingabetaste gibt "
+                          "die Würfe ein, Leertaste schaltet die Spielteilnahme um.");
+}
+
+QString ReadOnlyDataFolderMessage(const QString& folder)
+{
+    return QStringLiteral("Der Datenordner %1 ist nur lesbar: Kegloria kann dort nichts speichern.\r\r"
+                          "Seine Spieltage lassen sich laden; eingegebene Daten können nicht gespeichert "
+                          "werden. Bitte geben Sie sich Schreibrecht für den Ordner oder wählen Sie unter "
+                          "\"Info\" → \"Datenordner\" einen anderen.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 void TFormBowling::createDataDirectory()
 {
-    // A folder that exists but cannot be written still offers its game days for loading.
-    if (MakeDataDirectory() && DataDirectoryWritable()) {
+    const bool there = MakeDataDirectory();
+    if (there && DataDirectoryWritable()) {
+        const QString away = DataFolderAwayNotice();
+        if (!away.isEmpty())
+            ShowMessageWithBeep(MessageInformation, away, this);
         DataFolderTaken(DataFolderWriteRefusal());
         return;
     }
+    // A folder that exists but cannot be written still offers its game days for loading.
     ShowMessageWithBeep(MessageInformation,
-                        QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                       "Eingegebene Daten können nicht gespeichert werden."),
+                        there ? ReadOnlyDataFolderMessage(DataDirectory())
+                              : QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
+                                               "Eingegebene Daten können nicht gespeichert werden."),
                         this);
     m_folderUnwritable = true;
     m_ui->ButtonSpeichern->setEnabled(false);
@@ -475,6 +495,13 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && !m_hintsShown)
         return true;
+    // Coming into the grid by keyboard, the keys of its rows are told once, where no row is
+    // covered for long.
+    if (event->type() == QEvent::FocusIn && watched == m_ui->StringGridErgebnis && m_hintsShown) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            ShowStatusConfirmation(this, ResultGridKeysText());
+    }
     return QWidget::eventFilter(watched, event);
 }
 

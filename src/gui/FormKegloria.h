@@ -120,3 +120,10 @@ private:
     bool m_folderUnwritable = false;
     ReadOnlyBar* m_readOnlyBar = nullptr;
 };
+
+// The message of a data folder that exists but cannot be written: it names the folder, and
+// says what still works and what the cashier can do.
+QString ReadOnlyDataFolderMessage(const QString& folder);
+
+// What the keys do in the result grid, told in the status line when the keyboard comes in.
+QString ResultGridKeysText();

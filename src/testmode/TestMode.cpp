@@ -59,7 +59,15 @@ private:
     QStringList m_painted;
 };
 
+StartUpProbe* theProbe = nullptr;
+
 } // namespace
+
+void WriteTestModeLine(const QString& line)
+{
+    if (theProbe)
+        theProbe->write(line);
+}
 
 void SetUpTestModeFromEnvironment()
 {
@@ -74,6 +82,7 @@ void SetUpTestModeFromEnvironment()
     if (logPath.isEmpty() && !quitOnPaint)
         return;
     auto* probe = new StartUpProbe(logPath, quitOnPaint);
+    theProbe = probe;
     qApp->installEventFilter(probe);
     probe->write(QStringLiteral("datadir ") + DataDirectory());
     if (!logPath.isEmpty()) {

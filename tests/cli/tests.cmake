@@ -7,4 +7,4 @@ target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FI
   KEGLORIA_TEST_PROGRAM="$<TARGET_FILE:kegloria-testmode>")
 add_dependencies(tst_commandline kegloria kegloria-testmode)
 add_test(NAME tst_commandline COMMAND tst_commandline)
-set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120)
+set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV}" TIMEOUT 120)

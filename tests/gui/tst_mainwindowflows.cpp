@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -205,9 +206,10 @@ void TestMainWindowFlows::readOnlyDataFolderStillLoads()
     GameDay day;
     TFormBowling window(day);
     show(window);
-    QCOMPARE(m_messages,
-             QStringList{QStringLiteral("0: Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                        "Eingegebene Daten können nicht gespeichert werden.")});
+    // The message names the folder and says it is read-only, not that it is missing.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("0: ") + ReadOnlyDataFolderMessage(DataDirectory())});
+    QVERIFY(m_messages.first().contains(QDir::toNativeSeparators(m_dataDir->path())));
+    QVERIFY(m_messages.first().contains(QStringLiteral("nur lesbar")));
     QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ButtonSpeichern"))->isEnabled());
 
     onNextDialog([](QWidget* dialog) {
@@ -393,8 +395,9 @@ void TestMainWindowFlows::rulesAndResultsPrintout()
     QVERIFY(QFile(pdf).size() > 1000);
     QCOMPARE(QFileInfo(suggested).fileName(),
              QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(QDate::currentDate().toString("yyyyMMdd")));
-    for (const char* name : {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde",
-                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
+    for (const char* name :
+         {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde", "ButtonRegeln",
+          "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
 }
 

@@ -306,7 +306,7 @@ private Q_SLOTS:
                                                 "-              für 0 Pins (Kugel bleibt auf der Bahn)\r"
                                                 "1...9        für 1 bis 9 Pins\r"
                                                 "/             für einen Spare (alle 10 im 2. Set)\r"
-                                                "X oder *  für einen Strike (alle 10 im 1. Set)\r"
+                                                "X             für einen Strike (alle 10 im 1. Set)\r"
                                                 "F             für ein Foul (z.B. übergetreten)");
         QCOMPARE(TFormPinEingabe::helpText(), expected);
     }
