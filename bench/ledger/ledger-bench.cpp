@@ -5,6 +5,7 @@
 #include "../season/WeeklyGameDays.h"
 #include "Accounts.h"
 #include "CashBook.h"
+#include "FormKasse.h"
 #include "LedgerCsv.h"
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"
@@ -12,7 +13,11 @@
 #include "Payments.h"
 #include "Season.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include "Platform.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -43,6 +48,8 @@ template <typename F> double medianMs(F f)
 
 struct Figures {
     int Years = 0;
+    double Window = 0;
+    double WindowPayment = 0;
     double OpenKasse = 0;
     double FirstOpening = 0;
     double Payment = 0;
@@ -128,6 +135,30 @@ bool measure(int years, Figures* f)
     });
     db.close();
 
+    // The real window, as the cashier opens it and records a typed payment in it.
+    SetDataDirectoryForTesting(dir.path());
+    f->Window = medianMs([&] {
+        TFormKasse window(dir.path(), last, Variant);
+        window.show();
+        QCoreApplication::processEvents();
+    });
+    {
+        TFormKasse window(dir.path(), last, Variant);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* players = window.findChild<QTableWidget*>(QStringLiteral("TableKasse"));
+        auto* amount = window.findChild<QLineEdit*>(QStringLiteral("EditKasseBetrag"));
+        auto* record = window.findChild<QPushButton*>(QStringLiteral("ButtonKasseEintragen"));
+        int row = 0;
+        f->WindowPayment = medianMs([&] {
+            players->setCurrentCell(row++ % players->rowCount(), 0);
+            amount->setText(QStringLiteral("0,01"));
+            record->click();
+            QCoreApplication::processEvents();
+        });
+    }
+    SetDataDirectoryForTesting(QString());
+
     f->OpenAmountsExport = medianMs([&] {
         LedgerDatabase reader;
         ok = ok && reader.openForReading(dir.path());
@@ -169,7 +200,7 @@ bool measure(int years, Figures* f)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::vector<int> years{1, 5, 10, 20};
     if (argc > 1) {
         years.clear();
@@ -184,14 +215,15 @@ int main(int argc, char* argv[])
         all.push_back(f);
     }
     const Figures& base = all.front();
-    std::printf("| years | game days | first opening ms | Kasse opens ms | × %d y | payment ms | × %d y | "
-                "--offene-betraege ms | files+query ms | --season-csv ms | year's files+query ms |\n",
+    std::printf("| years | game days | first opening ms | Kasse window ms | × %d y | ledger part ms | "
+                "payment in window ms | × %d y | payment ms | --offene-betraege ms | files+query ms | "
+                "--season-csv ms | year's files+query ms |\n",
                 base.Years, base.Years);
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Figures& f : all)
-        std::printf("| %d | %d | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f |\n", f.Years,
-                    f.Years * 52, f.FirstOpening, f.OpenKasse, f.OpenKasse / base.OpenKasse, f.Payment,
-                    f.Payment / base.Payment, f.OpenAmountsExport, f.ReadFilesPlusQuery, f.SeasonExport,
-                    f.ReadYearPlusQuery);
+        std::printf("| %d | %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                    f.Years, f.Years * 52, f.FirstOpening, f.Window, f.Window / base.Window, f.OpenKasse,
+                    f.WindowPayment, f.WindowPayment / base.WindowPayment, f.Payment, f.OpenAmountsExport,
+                    f.ReadFilesPlusQuery, f.SeasonExport, f.ReadYearPlusQuery);
     return 0;
 }

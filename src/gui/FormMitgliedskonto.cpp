@@ -8,6 +8,7 @@
 #include "LedgerDialogs.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "StatusConfirmation.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -95,7 +96,9 @@ void TFormMitgliedskonto::ButtonMitgliedskontoCsvClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
+    if (WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
+        ConfirmExport(this, path);
+    else
         ShowMessageWithBeep(MessageError, error, this);
 }
 

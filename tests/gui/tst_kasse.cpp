@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "Printing.h"
 #include "Season.h"
+#include "StatusConfirmation.h"
 #include "StartUp.h"
 
 #include <QCalendarWidget>
@@ -289,6 +290,8 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
     const QString csvPath = m_dir->filePath("Saison_2003.csv");
     SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
     clickChild(&season, "ButtonSaisonCsv");
+    QVERIFY(StatusConfirmationLabel(&season));
+    QCOMPARE(StatusConfirmationLabel(&season)->text(), "Gespeichert: " + QDir::toNativeSeparators(csvPath));
     const QByteArray csv = fileBytes(csvPath);
     QVERIFY(csv.startsWith("\xEF\xBB\xBFSpieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;"
                            "F\xC3\xA4llig;Bezahlt;Offen;Hinweis\n"));
