@@ -6,6 +6,7 @@
 #include "TextProcedures.h"
 #include "ThrowRules.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -207,6 +208,26 @@ void TFormPinEingabe::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormPinEingabe::closeEvent(QCloseEvent* event)
+{
+    if (hasTypedThrows() && ShowMessageWithBeep(MessageCautiousConfirmation,
+                                                QStringLiteral("Eingabe verwerfen?"), this) != AnswerYes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TFormPinEingabe::hasTypedThrows() const
+{
+    for (int frame = 1; frame <= 10; ++frame)
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
+            if (IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frame, t)]) ||
+                !KeepPrintable(throwField(m_currentGame, frame, t)->text()).isEmpty())
+                return true;
+    return false;
 }
 
 void TFormPinEingabe::formActivate()

@@ -35,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The close box and Alt+F4 ask before typed throws are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void arrangeControls();
@@ -55,6 +57,8 @@ private:
     void voidThrow(int frame, int throwNo);
     void recheckFollowingThrow(int frame, int throwNo);
     void gameComplete();
+    // Some field of the game holds a throw, stored or still being typed.
+    bool hasTypedThrows() const;
     void scoreGame();
     // The pins panels and count labels from both games' counters.
     void showScore();

@@ -502,12 +502,13 @@ bool TFormBowling::saveGameDay()
     SettleDataFolderLock();
     if (!m_ui->ButtonSpeichern->isEnabled())
         return false;
-    const SaveFlowResult saved = RunSaveFlow(this, m_day);
+    const SaveFlowResult saved = RunSaveFlow(this, m_day, &m_lastSave);
     if (saved.dateChosen)
         m_ui->LabelSpieltag->setText(saved.heading);
     if (saved.written) {
         m_unsavedChanges = false;
         m_fileDate = saved.date;
+        m_lastSave = saved;
     }
     return saved.written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameDayFlows.h"
+
 #include <QDate>
 #include <QWidget>
 #include <memory>
@@ -101,6 +103,8 @@ private:
     // The date of the file that holds the game day as shown (loaded or saved): payments are
     // kept under it.
     QDate m_fileDate;
+    // This window's last save: saving there again replaces it without a question.
+    SaveFlowResult m_lastSave;
     // Why saving is switched off, when another computer has the data folder open.
     QString m_saveRefusal;
 };

@@ -173,14 +173,17 @@ void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
             ->setSelectedDate(QDate(2003, 3, 5));
         clickChild(dialog, "ButtonOKDatei");
     });
+    // The file holds another game day: the cashier says yes to replacing it.
+    m_answers = {AnswerYes, AnswerOk};
     {
         // The disk fills up half way through the file (a file-size limit stands for it).
         FileSizeLimit limit{1000};
         QVERIFY(limit.isSet());
         clickChild(&window, "ButtonSpeichern");
-        QTRY_VERIFY(!m_messages.isEmpty());
+        QTRY_COMPARE(m_messages.size(), 2);
     }
 
+    QCOMPARE(m_messages.takeFirst(), QStringLiteral("5: Den Spieltag vom 5. März 2003 ersetzen?"));
     QCOMPARE(m_messages,
              QStringList{QStringLiteral("3: I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: "
                                         "Die Datei ist zu groß.")

@@ -1,10 +1,12 @@
 #include "FormBowlingPinEingabe.h"
 #include "GameDay.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +89,9 @@ class TestPinEntry : public QObject
 private:
     GameDay m_day;
     QList<QPair<int, QString>> m_messages;
+    // The question before typed throws are thrown away, and its answer.
+    QStringList m_discardQuestions;
+    int m_discardAnswer = AnswerYes;
 
     // Opens the dialog for player 3 through ShowPinEntryDialog and lets act drive it; the dialog
     // is then closed by "Übernehmen" when accept is set and it is enabled, else by the close box.
@@ -133,6 +138,10 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_day.player(3).Name = QStringLiteral("Meier");
         SetMessageHook([this](int kind, const QString& text) {
+            if (kind == MessageCautiousConfirmation) {
+                m_discardQuestions << text;
+                return m_discardAnswer;
+            }
             m_messages.append({kind, text});
             return int(AnswerOk);
         });
@@ -140,7 +149,12 @@ private Q_SLOTS:
 
     void cleanupTestCase() { SetMessageHook(nullptr); }
 
-    void init() { m_messages.clear(); }
+    void init()
+    {
+        m_messages.clear();
+        m_discardQuestions.clear();
+        m_discardAnswer = AnswerYes;
+    }
 
     void cleanup()
     {
@@ -365,17 +379,57 @@ private Q_SLOTS:
     void closeBoxHandsNothingBack_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::newRow("untouched") << "";
-        QTest::newRow("half a game") << "X\t7\t3\t9\t";
-        QTest::newRow("complete game") << ExampleGame;
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("untouched") << "" << false;
+        QTest::newRow("one key, not yet left") << "7" << true;
+        QTest::newRow("half a game") << "X\t7\t3\t9\t" << true;
+        QTest::newRow("complete game") << ExampleGame << true;
     }
 
+    // Discarding typed throws was answered with yes.
     void closeBoxHandsNothingBack()
     {
         QFETCH(QString, keys);
+        QFETCH(bool, asked);
         const PinEntryOutcome outcome = runDialog([&](QDialog*) { typeKeys(keys); }, false);
         QCOMPARE(outcome.ResultCode, PinEntryResult::Closed);
         QCOMPARE(outcome.Pins, 0);
+        QCOMPARE(m_discardQuestions,
+                 asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList());
+    }
+
+    void closeBoxAnsweredNoKeepsTheGame()
+    {
+        m_discardAnswer = AnswerNo;
+        const PinEntryOutcome outcome = runDialog(
+            [this](QDialog* dialog) {
+                typeKeys(ExampleGame);
+                dialog->close();
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(m_discardQuestions.size(), 1);
+                QCOMPARE(text(dialog, "PanelSpielA"), QStringLiteral("180"));
+                QCOMPARE(focusName(), QStringLiteral("ButtonUebernahme"));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
+        QCOMPARE(outcome.Pins, 180);
+    }
+
+    // The real box: Return on it keeps the work.
+    void discardQuestionDefaultsToNein()
+    {
+        SetMessageHook({});
+        QString defaultButton;
+        onNextDialog([&defaultButton](QWidget* box) {
+            if (auto* b = qobject_cast<QMessageBox*>(box))
+                defaultButton = b->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const int answer =
+            ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"));
+        initTestCase();
+        QCOMPARE(defaultButton, QStringLiteral("&Nein"));
+        QCOMPARE(answer, int(AnswerNo));
     }
 
     void escapeKeepsTheDialogOpen()
