@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
@@ -94,6 +95,9 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
                 edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
                 edit->setTextMargins(0, 0, 0, 0);
                 edit->installEventFilter(this);
+                // A click is taken by the dialog itself (clickIntoField), never by the focus
+                // handling before it: leaving a field by a click must not store a "0".
+                edit->setFocusPolicy(Qt::TabFocus);
                 connect(edit, &QLineEdit::textChanged, this, [this, edit] { PinwertChange(edit); });
             }
         }
@@ -402,6 +406,31 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     scoreGame();
 }
 
+// A click selects the mark of the field it lands in, so the next key replaces it wherever the
+// caret would have been. While the game is open only a field already entered may be clicked
+// into; any other click leaves the focus where the next throw is due. A field left by the
+// click is stored as by Tab, unless nothing was typed into it: a click is no "0".
+void TFormPinEingabe::clickIntoField(QLineEdit* clicked)
+{
+    auto* current = qobject_cast<QLineEdit*>(focusWidget());
+    if (current && !isThrowField(current))
+        current = nullptr;
+    if (clicked != current) {
+        const QScopedValueRollback<bool> running(m_exitRunning, true);
+        if (current &&
+            (!KeepPrintable(current->text()).isEmpty() ||
+             IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frameOf(current), throwOf(current))])))
+            PinwertExit(current);
+        const bool complete = m_ui->ButtonUebernahme->isEnabled();
+        const bool entered =
+            IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frameOf(clicked), throwOf(clicked))]);
+        if (clicked->isEnabled() && (complete || entered))
+            clicked->setFocus(Qt::MouseFocusReason);
+    }
+    if (auto* now = qobject_cast<QLineEdit*>(focusWidget()); now && isThrowField(now))
+        now->selectAll();
+}
+
 void TFormPinEingabe::showScore()
 {
     const ScoreTexts texts = ResultTexts(m_counters[0], m_counters[1]);
@@ -446,9 +475,16 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            clickIntoField(edit);
+            return true;
+        }
+        break;
     case QEvent::FocusIn: {
         // Entering a field by key or by the dialog selects its mark, so the next key replaces it;
-        // a click leaves the caret where it was put.
+        // a click selects it itself.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason)

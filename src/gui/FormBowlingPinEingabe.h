@@ -46,6 +46,8 @@ private:
 
     void PinwertChange(QLineEdit* edit);
     void PinwertExit(QLineEdit* edit);
+    // A click into a throw field: see the definition.
+    void clickIntoField(QLineEdit* clicked);
 
     QLineEdit* throwField(int game, int frame, int throwNo) const;
     static int frameOf(const QLineEdit* edit);

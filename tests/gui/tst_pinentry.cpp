@@ -524,6 +524,57 @@ private Q_SLOTS:
         QCOMPARE(bytes(outcome.Sheet), filledSheet(sheet));
     }
 
+    // A click into a field and a key: the key replaces that field's mark, wherever the click put
+    // the caret; in an open game only a field already entered takes the click.
+    void keyAfterClickReplacesTheField_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("clickField");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QByteArray>("sheet");
+
+        // 9 becomes 8 in frame 3: one pin less there and one less for the spare before it.
+        QTest::newRow("complete game, caret after the mark")
+            << ExampleGame << field(3, 1) << "8\t" << field(3, 2)
+            << QByteArray("X..7/.8-.X..X..8-.F9.X..7/.XX9");
+        QTest::newRow("open game, an earlier field")
+            << "X\t7\t3\t9\t0\tX\t" << field(3, 1) << "8\t" << field(3, 2) << QByteArray("X..7/.8-.X..");
+        QTest::newRow("open game, the field being typed")
+            << "X\t7\t3\t9" << field(3, 1) << "8\t" << field(3, 2) << QByteArray("X..7/.8..");
+        QTest::newRow("open game, a later field keeps the due one")
+            << "X\t7\t" << field(6, 1) << "3\t" << field(3, 1) << QByteArray("X..7/.");
+        QTest::newRow("open game, a frame not yet due")
+            << "X\t7\t3\t9\t0\tX\t" << field(5, 2) << "5\t" << field(5, 2) << QByteArray("X..7/.9-.X..5");
+    }
+
+    void keyAfterClickReplacesTheField()
+    {
+        QFETCH(QString, game);
+        QFETCH(QString, clickField);
+        QFETCH(QString, keys);
+        QFETCH(QString, focus);
+        QFETCH(QByteArray, sheet);
+        // Fields as they show after the keys; '.' is not looked at.
+        runDialog([&](QDialog* dialog) {
+            typeKeys(game);
+            auto* clicked = dialog->findChild<QLineEdit*>(clickField);
+            // At the right edge: the caret would stand after the mark.
+            QTest::mouseClick(clicked, Qt::LeftButton, {},
+                              QPoint(clicked->width() - 2, clicked->height() / 2));
+            typeKeys(keys);
+            QCOMPARE(focusName(), focus);
+            for (int i = 0; i < sheet.size(); ++i) {
+                const QByteArray at = QByteArray::number(i / 3 + 1) + "/" + QByteArray::number(i % 3 + 1);
+                const QString shown = text(dialog, field(i / 3 + 1, i % 3 + 1));
+                if (sheet[i] != '.' && i % 3 != 2)
+                    QVERIFY2(shown == QString(QLatin1Char(sheet[i])), at + " shows " + shown.toUtf8());
+            }
+            if (game == ExampleGame)
+                QCOMPARE(text(dialog, "PanelSpielA"), QStringLiteral("178"));
+        });
+    }
+
     void clickElsewhereEndsOnNextThrow()
     {
         runDialog([](QDialog* dialog) {
