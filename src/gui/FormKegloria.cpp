@@ -15,6 +15,7 @@
 #include "GameDayFile.h"
 #include "GameDayFlows.h"
 #include "GameDayModel.h"
+#include "GameDayRecovery.h"
 #include "MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
@@ -51,7 +52,12 @@ constexpr int RowCount = 1 + PlayerCount;
 
 TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFormBowling>()), m_day(day),
-      m_model(new GameDayModel(day, this))
+      m_model(new GameDayModel(day, this)),
+      m_recovery(new GameDayRecovery(
+          [this] {
+              return RecoveryState{m_day, m_ui->LabelSpieltag->text(), m_fileDate, {}};
+          },
+          this))
 {
     initMainWindowResources();
     m_ui->setupUi(this);
@@ -300,7 +306,7 @@ void TFormBowling::createDataDirectory()
 {
     // A folder that exists but cannot be written still offers its game days for loading.
     if (MakeDataDirectory() && DataDirectoryWritable()) {
-        DataFolderTaken(DataFolderWriteRefusal());
+        refuseSaving(DataFolderWriteRefusal());
         return;
     }
     ShowMessageWithBeep(MessageInformation,
@@ -312,11 +318,43 @@ void TFormBowling::createDataDirectory()
 
 void TFormBowling::DataFolderTaken(const QString& refusal)
 {
+    refuseSaving(refusal);
+    offerRecovery();
+}
+
+void TFormBowling::refuseSaving(const QString& refusal)
+{
     if (refusal.isEmpty() || refusal == m_saveRefusal)
         return;
     m_saveRefusal = refusal;
     ShowMessageWithBeep(MessageInformation, m_saveRefusal, this);
     m_ui->ButtonSpeichern->setEnabled(false);
+}
+
+// Only once the folder's lock is decided: a folder another computer holds keeps its files,
+// and the recovery file goes into the user's own folder.
+void TFormBowling::offerRecovery()
+{
+    m_recovery->setDataFolderUsable(m_ui->ButtonSpeichern->isEnabled());
+    if (m_recoveryOffered)
+        return;
+    m_recoveryOffered = true;
+    const std::optional<RecoveryState> state = m_recovery->offerLeftFile(this);
+    if (!state)
+        return;
+    m_day = state->Day;
+    m_ui->LabelSpieltag->setText(state->Heading);
+    m_fileDate = state->FileDate;
+    (m_day.Variant == RuleVariant::Placement ? m_ui->RadioButtonRalvo : m_ui->RadioButtonDrosk)
+        ->setChecked(true);
+    ShowGameDay();
+    // Not in a file yet; kept for a crash again from now on.
+    markChanged();
+}
+
+QString TFormBowling::recoveryFilePath() const
+{
+    return m_recovery->path();
 }
 
 QCheckBox* TFormBowling::participationBox(int player) const
@@ -488,6 +526,8 @@ void TFormBowling::ButtonLadenClick()
     ShowGameDay();
     m_unsavedChanges = false;
     m_fileDate = GameDayDateFromText(m_day.GameDayDate);
+    // The game day on screen is the file's.
+    m_recovery->ended();
 }
 
 void TFormBowling::ButtonSpeichernClick()
@@ -509,6 +549,7 @@ bool TFormBowling::saveGameDay()
         m_unsavedChanges = false;
         m_fileDate = saved.date;
         m_lastSave = saved;
+        m_recovery->saved();
     }
     return saved.written;
 }
@@ -590,6 +631,7 @@ void TFormBowling::ButtonKasseClick()
 void TFormBowling::markChanged()
 {
     m_unsavedChanges = true;
+    m_recovery->scheduleWrite();
 }
 
 bool TFormBowling::mayDiscardChanges()
@@ -610,8 +652,10 @@ bool TFormBowling::mayDiscardChanges()
 
 void TFormBowling::closeEvent(QCloseEvent* event)
 {
-    if (mayDiscardChanges())
-        event->accept();
-    else
+    if (!mayDiscardChanges()) {
         event->ignore();
+        return;
+    }
+    m_recovery->ended();
+    event->accept();
 }

@@ -9,6 +9,7 @@
 struct CashBoxResult;
 struct GameDay;
 class GameDayModel;
+class GameDayRecovery;
 class QCheckBox;
 class QTableView;
 struct WindowPicture;
@@ -45,8 +46,10 @@ public:
     WindowPicture resultsPicture();
 
     // The data folder's lock was taken, or refused with `refusal`: then saving is switched off
-    // and the cashier is told why.
+    // and the cashier is told why. Then a game day left unsaved by a crash is offered.
     void DataFolderTaken(const QString& refusal);
+    // Where the game day is kept for the case of a crash.
+    QString recoveryFilePath() const;
 
 Q_SIGNALS:
     void recomputed();
@@ -74,6 +77,8 @@ private:
     void setUpGrids();
     void arrangeControls();
     void createDataDirectory();
+    void refuseSaving(const QString& refusal);
+    void offerRecovery();
 
     void showCashBox();
     void headerRightClick(int column);
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
     GameDayModel* m_model;
+    GameDayRecovery* m_recovery;
+    bool m_recoveryOffered = false;
     bool m_suppressParticipationEvents = false;
     bool m_hintsShown = true;
     bool m_unsavedChanges = false;

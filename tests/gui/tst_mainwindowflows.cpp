@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -167,6 +168,8 @@ void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
     TFormBowling window(day);
     show(window);
     QTest::mouseClick(participationBox(&window, 5), Qt::LeftButton);
+    // The change is kept for a crash before the disk fills up.
+    QTRY_VERIFY(QFile::exists(window.recoveryFilePath()));
 
     onNextDialog([](QWidget* dialog) {
         dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
@@ -396,8 +399,9 @@ void TestMainWindowFlows::rulesAndResultsPrintout()
     QVERIFY(QFile(pdf).size() > 1000);
     QCOMPARE(QFileInfo(suggested).fileName(),
              QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(QDate::currentDate().toString("yyyyMMdd")));
-    for (const char* name : {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde",
-                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
+    for (const char* name :
+         {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde", "ButtonRegeln",
+          "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
 }
 
