@@ -14,12 +14,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace
 {
 
 const QString FieldPrefix = QStringLiteral("EditPinwert");
 const QChar Blank = BlankMark;
+const QString FieldStyle = QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }");
+const QString VoidedFieldStyle =
+    QStringLiteral("QLineEdit { padding: 0px; margin: 0px; background: #ffc8c8; }");
+const QString VoidedFieldHint = QStringLiteral("Durch die Korrektur ungültig: bitte neu eingeben");
 
 // Glyphs are drawn here rather than shipped as pictures; the disabled look comes from QIcon.
 QIcon acceptGlyph()
@@ -55,7 +60,8 @@ QIcon clearGlyph()
 
 } // namespace
 
-TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent)
+TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent,
+                                 const ThrowSheetBytes* stored)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFormPinEingabe>()), m_pinEntryPlayer(player)
 {
     m_ui->setupUi(this);
@@ -92,7 +98,7 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
             for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
                 QLineEdit* edit = throwField(game, frame, t);
                 // Marks must stay readable in the narrow field, whatever the style's margins.
-                edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
+                edit->setStyleSheet(FieldStyle);
                 edit->setTextMargins(0, 0, 0, 0);
                 edit->installEventFilter(this);
                 // A click is taken by the dialog itself (clickIntoField), never by the focus
@@ -110,7 +116,39 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
     m_entrySuppressed = false;
     m_normalFieldWidth = m_ui->EditPinwert1011->width();
     m_strikeFieldWidth = 2 * m_normalFieldWidth;
+    if (stored)
+        showStoredSheet(*stored);
     m_ui->EditPinwert1011->setFocus();
+}
+
+void TFormPinEingabe::showStoredSheet(const ThrowSheetBytes& stored)
+{
+    m_throwSheet = stored;
+    m_pinValues = PinValuesFromSheet(stored);
+    for (int frame = 1; frame <= 10; ++frame) {
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
+            QLineEdit* edit = throwField(m_currentGame, frame, t);
+            const std::uint8_t mark = stored[ThrowIndex(m_currentGame, frame, t)];
+            // The marks are shown as stored; the input rules apply to what is typed from now on.
+            const QSignalBlocker quiet(edit);
+            edit->setText(IsThrowMark(mark) ? QString(QLatin1Char(char(mark))) : QString(Blank));
+        }
+        const bool strike = frame < 10 && stored[ThrowIndex(m_currentGame, frame, 1)] == 'X';
+        QLineEdit* first = throwField(m_currentGame, frame, 1);
+        first->resize(strike ? m_strikeFieldWidth : m_normalFieldWidth, first->height());
+        if (strike) {
+            first->raise();
+            throwField(m_currentGame, frame, 2)->setText(QString(Blank));
+            throwField(m_currentGame, frame, 2)->setEnabled(false);
+        }
+    }
+    const char tenth1 = char(stored[ThrowIndex(m_currentGame, 10, 1)]);
+    const char tenth2 = char(stored[ThrowIndex(m_currentGame, 10, 2)]);
+    throwField(m_currentGame, 10, 3)->setEnabled(tenth1 == 'X' || tenth2 == '/' || tenth2 == 'X');
+    for (int game = 1; game <= 2; ++game)
+        m_counters[game - 1] = ScoreGame(m_throwSheet, m_pinValues, game);
+    showScore();
+    gameComplete();
 }
 
 TFormPinEingabe::~TFormPinEingabe() = default;
@@ -262,6 +300,7 @@ void TFormPinEingabe::ButtonNeueEingabeClick()
             QLineEdit* edit = throwField(m_currentGame, frame, t);
             edit->resize(m_normalFieldWidth, edit->height());
             edit->setText(QString(Blank));
+            clearVoidedMarking(edit);
         }
     }
     m_currentGame = 1;
@@ -349,10 +388,22 @@ void TFormPinEingabe::recheckFollowingThrow(int frame, int throwNo)
     if (mark == text.at(0))
         return;
     edit->setText(QString(mark));
-    if (mark == Blank)
+    if (mark == Blank) {
         voidThrow(frame, throwNo);
-    else
+        // Cleared by a change before it: shown, so that it is typed again.
+        edit->setStyleSheet(VoidedFieldStyle);
+        edit->setToolTip(VoidedFieldHint);
+    } else {
         storeThrow(frame, throwNo, char(mark.toLatin1()));
+    }
+}
+
+void TFormPinEingabe::clearVoidedMarking(QLineEdit* edit)
+{
+    if (edit->toolTip().isEmpty())
+        return;
+    edit->setStyleSheet(FieldStyle);
+    edit->setToolTip(QString());
 }
 
 void TFormPinEingabe::gameComplete()
@@ -370,6 +421,7 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     const int throwNo = throwOf(edit);
     const char mark = MarkOfLeftField(edit->text());
     storeThrow(frame, throwNo, mark);
+    clearVoidedMarking(edit);
 
     const ThrowStep step = StepAfterThrow(frame, throwNo, mark, char(m_throwSheet[ThrowIndex(game, 10, 1)]));
     edit->resize(step.ClosesFrame ? m_strikeFieldWidth : m_normalFieldWidth, edit->height());
@@ -506,12 +558,13 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent)
+PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent,
+                                   const ThrowSheetBytes* stored)
 {
     PinEntryOutcome outcome;
     if (player < 1 || player > PlayerCount)
         return outcome;
-    auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent);
+    auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent, stored);
     if (dialog->exec() == QDialog::Accepted) {
         outcome.ResultCode = PinEntryResult::Accepted;
         outcome.Pins = dialog->pinTotal();

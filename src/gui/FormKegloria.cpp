@@ -106,6 +106,7 @@ void TFormBowling::FormCreate()
     ResultGrid* grid = m_ui->StringGridErgebnis;
     grid->setPaymentClassHint(m_ui->PanelHintPreisklasse);
     connect(grid, &ResultGrid::pinEntryRequested, this, &TFormBowling::openPinEntry);
+    connect(grid, &ResultGrid::correctionRequested, this, &TFormBowling::correctGame);
     connect(grid, &ResultGrid::storedGameRequested, this, &TFormBowling::showStoredGame);
     connect(grid, &ResultGrid::participationSwitchRequested, this,
             [this](int player) { participationBox(player)->click(); });
@@ -459,7 +460,23 @@ void TFormBowling::openPinEntry(int player)
         if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
             return;
     }
-    const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, player, this);
+    acceptPinEntry(player, ShowPinEntryDialog(m_day, player, this));
+}
+
+void TFormBowling::correctGame(int player)
+{
+    m_ui->StringGridErgebnis->hidePaymentClassHint();
+    // Nothing stored: the ordinary entry.
+    if (!HasThrows(m_day, player)) {
+        openPinEntry(player);
+        return;
+    }
+    const ThrowSheetBytes stored = m_day.player(player).ThrowSheet;
+    acceptPinEntry(player, ShowPinEntryDialog(m_day, player, this, &stored));
+}
+
+void TFormBowling::acceptPinEntry(int player, const PinEntryOutcome& outcome)
+{
     if (outcome.ResultCode != PinEntryResult::Accepted)
         return;
     AcceptThrowSheet(m_day, player, outcome);

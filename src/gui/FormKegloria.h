@@ -7,6 +7,7 @@
 #include <memory>
 
 struct CashBoxResult;
+struct PinEntryOutcome;
 struct GameDay;
 class GameDayModel;
 class GameDayRecovery;
@@ -83,6 +84,9 @@ private:
     void showCashBox();
     void headerRightClick(int column);
     void openPinEntry(int player);
+    // The player's stored game in the pin entry, to change single throws.
+    void correctGame(int player);
+    void acceptPinEntry(int player, const PinEntryOutcome& outcome);
     void showStoredGame(int player);
     void CheckBoxFehlClick(QCheckBox* box, bool checked);
     void CheckBoxHilfeZeigenClick(bool checked);

@@ -127,6 +127,11 @@ void ResultGrid::keyPressEvent(QKeyEvent* event)
 {
     if (const int player = playerOfName(currentIndex())) {
         const int key = event->key();
+        if (key == Qt::Key_F2 && event->modifiers() == Qt::ShiftModifier) {
+            event->accept();
+            Q_EMIT correctionRequested(player);
+            return;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
             event->accept();
             Q_EMIT pinEntryRequested(player);
@@ -158,13 +163,19 @@ void ResultGrid::showNameMenu(int player, const QPoint& globalPos)
     menu.setObjectName(QStringLiteral("MenuSpieler"));
     QAction* entry = menu.addAction(QStringLiteral("&Würfe eingeben …"));
     QAction* stored = menu.addAction(QStringLiteral("Gespeichertes &Spiel ansehen …"));
-    stored->setEnabled(currentIndex().data(GameDayModel::HasThrowsRole).toBool());
+    QAction* correct = menu.addAction(QStringLiteral("Spiel &korrigieren …"));
+    correct->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    const bool hasThrows = currentIndex().data(GameDayModel::HasThrowsRole).toBool();
+    stored->setEnabled(hasThrows);
+    correct->setEnabled(hasThrows);
     menu.setActiveAction(entry);
     QAction* chosen = menu.exec(globalPos, entry);
     if (chosen == entry)
         Q_EMIT pinEntryRequested(player);
     else if (chosen == stored)
         Q_EMIT storedGameRequested(player);
+    else if (chosen == correct)
+        Q_EMIT correctionRequested(player);
 }
 
 void ResultGrid::focusOutEvent(QFocusEvent* event)

@@ -21,6 +21,8 @@ public:
 
 Q_SIGNALS:
     void pinEntryRequested(int player);
+    // The stored game opened in the pin entry to correct it: Shift+F2 or the name's menu.
+    void correctionRequested(int player);
     void storedGameRequested(int player);
     void participationSwitchRequested(int player);
     void titleRightClicked(int column);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void closingWithUnsavedChangesAsks();
     void loadingAsksBeforeChangesAreLost();
     void contextMenuShowsTheStoredGame();
+    void correctingOneThrowOfAStoredGame_data();
+    void correctingOneThrowOfAStoredGame();
     void rulesAndResultsPrintout();
     void seasonOverviewOpens();
 
@@ -354,7 +356,8 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     QApplication::sendEvent(grid, &event);
 
     QCOMPARE(items, QStringList({QStringLiteral("&Würfe eingeben …"),
-                                 QStringLiteral("Gespeichertes &Spiel ansehen …")}));
+                                 QStringLiteral("Gespeichertes &Spiel ansehen …"),
+                                 QStringLiteral("Spiel &korrigieren …")}));
     QCOMPARE(viewTitle, QStringLiteral("Gespeichertes Spiel von Meier"));
     QCOMPARE(lastTotal, QStringLiteral("180"));
 
@@ -370,6 +373,62 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     });
     QApplication::sendEvent(grid, &event);
     QCOMPARE(caption, QStringLiteral("Ergebnis-Eingabe für Spieler 4"));
+}
+
+void TestMainWindowFlows::correctingOneThrowOfAStoredGame_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Shift+F2") << false;
+    QTest::newRow("context menu") << true;
+}
+
+// The stored game opens in the pin entry; one throw is changed and taken over, without the
+// question about overwriting and without typing the game again.
+void TestMainWindowFlows::correctingOneThrowOfAStoredGame()
+{
+    QFETCH(bool, fromMenu);
+    GameDay day;
+    TFormBowling window(day);
+    show(window);
+    day.player(3).Name = QStringLiteral("Meier");
+    AcceptThrowSheet(
+        day, 3,
+        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    window.ShowGameDay();
+    QTableView* grid = viewOf(&window, "StringGridErgebnis");
+    grid->setFocus();
+    setCurrentCell(grid, 3, 0);
+
+    QString shownBefore;
+    onNextDialog([&](QWidget* dialog) {
+        shownBefore = dialog->findChild<QLabel*>(QStringLiteral("PanelSpielA"))->text() + QLatin1Char('|') +
+                      dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1031"))->text() +
+                      dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1032"))->text();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1031"));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 2, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_8);
+        QTest::keyClick(field, Qt::Key_Tab);
+        clickChild(dialog, "ButtonUebernahme");
+    });
+    if (fromMenu) {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->setActiveAction(menu->actions().at(2));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grid, &event);
+    } else {
+        QTest::keyClick(grid, Qt::Key_F2, Qt::ShiftModifier);
+    }
+    QTRY_COMPARE(cellText(&window, "StringGridErgebnis", 3, 1), QStringLiteral("178"));
+    QCOMPARE(shownBefore, QStringLiteral("180|9-"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(day.player(3).ThrowSheet, SheetFromFrames("X 7/ 8- X X 8- F9 X 7/ XX9"));
+    // The strikes of the game are still counted once for the others.
+    QCOMPARE(day.player(1).StrikesOfOthers, 6);
+    QVERIFY(window.hasUnsavedChanges());
 }
 
 void TestMainWindowFlows::rulesAndResultsPrintout()

@@ -1,3 +1,4 @@
+#include "../core/SheetBuilder.h"
 #include "FormBowlingPinEingabe.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
@@ -92,6 +93,8 @@ private:
     // The question before typed throws are thrown away, and its answer.
     QStringList m_discardQuestions;
     int m_discardAnswer = AnswerYes;
+    // A stored sheet to correct, or none for a blank entry.
+    const ThrowSheetBytes* m_stored = nullptr;
 
     // Opens the dialog for player 3 through ShowPinEntryDialog and lets act drive it; the dialog
     // is then closed by "Übernehmen" when accept is set and it is enabled, else by the close box.
@@ -111,7 +114,7 @@ private:
             if (dialog->isVisible())
                 dialog->close();
         });
-        const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, 3, nullptr);
+        const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, 3, nullptr, m_stored);
         [&] { QVERIFY(ran); }();
         return outcome;
     }
@@ -154,6 +157,7 @@ private Q_SLOTS:
         m_messages.clear();
         m_discardQuestions.clear();
         m_discardAnswer = AnswerYes;
+        m_stored = nullptr;
     }
 
     void cleanup()
@@ -573,6 +577,40 @@ private Q_SLOTS:
             if (game == ExampleGame)
                 QCOMPARE(text(dialog, "PanelSpielA"), QStringLiteral("178"));
         });
+    }
+
+    // A stored game opens as it was; a corrected throw makes the throw after it void, which is
+    // cleared and marked until it is typed again.
+    void correctionOpensOnTheStoredSheet()
+    {
+        const ThrowSheetBytes stored = SheetFromFrames("X 54 9- X X 8- F9 X 7/ XX9");
+        m_stored = &stored;
+        const PinEntryOutcome outcome = runDialog(
+            [](QDialog* dialog) {
+                QCOMPARE(counts(dialog), QStringLiteral("169|6 Strikes|1 Spares|1 Fouls"));
+                QCOMPARE(text(dialog, field(2, 2)), QStringLiteral("4"));
+                QCOMPARE(dialog->findChild<QLineEdit*>(field(1, 1))->width(), 36);
+                QVERIFY(!dialog->findChild<QLineEdit*>(field(1, 2))->isEnabled());
+                QVERIFY(dialog->findChild<QLineEdit*>(field(10, 3))->isEnabled());
+                QVERIFY(dialog->findChild<QWidget*>("ButtonUebernahme")->isEnabled());
+                QCOMPARE(focusName(), field(1, 1));
+
+                auto* first = dialog->findChild<QLineEdit*>(field(2, 1));
+                QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 2, first->height() / 2));
+                typeKeys("8\t");
+                auto* second = dialog->findChild<QLineEdit*>(field(2, 2));
+                QCOMPARE(focusName(), field(2, 2));
+                QCOMPARE(second->text(), QStringLiteral(" "));
+                QCOMPARE(second->toolTip(),
+                         QStringLiteral("Durch die Korrektur ungültig: bitte neu eingeben"));
+                typeKeys("1\t");
+                QCOMPARE(second->toolTip(), QString());
+                QCOMPARE(focusName(), field(3, 1));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
+        QCOMPARE(bytes(outcome.Sheet), bytes(SheetFromFrames("X 81 9- X X 8- F9 X 7/ XX9")));
+        QCOMPARE(outcome.Pins, 169);
     }
 
     void clickElsewhereEndsOnNextThrow()
