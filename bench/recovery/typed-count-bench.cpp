@@ -5,6 +5,7 @@
 #include "CheckedFile.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
+#include "MessageBox.h"
 #include "Platform.h"
 #include "RecoveryFile.h"
 
@@ -55,6 +56,11 @@ int main(int argc, char* argv[])
     if (!folder.isValid())
         return 1;
     SetDataDirectoryForTesting(folder.path() + QLatin1Char('/'));
+    // A box would stop the bench: it is told and answered instead.
+    SetMessageHook([](MessageKind, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return int(AnswerOk);
+    });
 
     GameDay day;
     TFormBowling window(day);
@@ -76,8 +82,9 @@ int main(int argc, char* argv[])
         const QModelIndex cell = grid->model()->index(1 + i % 16, 1 + i % 3);
         grid->setFocus();
         grid->setCurrentIndex(cell);
-        QTest::keyClicks(grid, QString::number(100 + i));
+        QTest::keyClick(grid, Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, QString::number(100 + i));
         QCoreApplication::processEvents();
         const QDateTime before = QFileInfo(window.recoveryFilePath()).lastModified();
         probe.paintedAt = -1;
