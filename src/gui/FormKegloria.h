@@ -11,6 +11,8 @@ struct PinEntryOutcome;
 struct GameDay;
 class GameDayModel;
 class GameDayRecovery;
+class QUndoStack;
+struct RecoveryState;
 class QCheckBox;
 class QTableView;
 struct WindowPicture;
@@ -40,7 +42,9 @@ public:
     const CashBoxResult& cashBox() const;
     bool hintsShown() const { return m_hintsShown; }
     // The game day has changes that are not in a file yet.
-    bool hasUnsavedChanges() const { return m_unsavedChanges; }
+    bool hasUnsavedChanges() const;
+    // Every change of the game day is a step here; its clean state is the saved one.
+    QUndoStack* undoStack() const { return m_undo; }
 
     // The results printout: the window on white without its command buttons, the help box and
     // the variant buttons, no cell marked; the keyboard stays on the result grid.
@@ -96,6 +100,9 @@ private:
     QCheckBox* participationBox(int player) const;
     void setParticipationBoxes();
     void markChanged();
+    // The game day, heading and file date as they are now.
+    RecoveryState shownState() const;
+    void showState(const RecoveryState& state);
     // Offers to save unsaved changes; false when the user wants to go back.
     bool mayDiscardChanges();
     // Saves through the date dialog; true when the file was written.
@@ -110,7 +117,9 @@ private:
     bool m_recoveryOffered = false;
     bool m_suppressParticipationEvents = false;
     bool m_hintsShown = true;
-    bool m_unsavedChanges = false;
+    QUndoStack* m_undo;
+    // The game day as of the last step: the next step's "before".
+    std::unique_ptr<RecoveryState> m_lastStep;
     // The date of the file that holds the game day as shown (loaded or saved): payments are
     // kept under it.
     QDate m_fileDate;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -44,6 +45,11 @@ ResultGrid::ResultGrid(QWidget* parent) : KeyboardTableView(parent)
 void ResultGrid::setPaymentClassHint(QLabel* hint)
 {
     m_hint = hint;
+}
+
+void ResultGrid::setUndoStack(QUndoStack* steps)
+{
+    m_steps = steps;
 }
 
 void ResultGrid::hidePaymentClassHint()
@@ -168,6 +174,17 @@ void ResultGrid::showNameMenu(int player, const QPoint& globalPos)
     const bool hasThrows = currentIndex().data(GameDayModel::HasThrowsRole).toBool();
     stored->setEnabled(hasThrows);
     correct->setEnabled(hasThrows);
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    if (m_steps) {
+        menu.addSeparator();
+        undo = menu.addAction(QStringLiteral("&Rückgängig: ") + m_steps->undoText());
+        undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo->setEnabled(m_steps->canUndo());
+        redo = menu.addAction(QStringLiteral("Wieder&holen: ") + m_steps->redoText());
+        redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        redo->setEnabled(m_steps->canRedo());
+    }
     menu.setActiveAction(entry);
     QAction* chosen = menu.exec(globalPos, entry);
     if (chosen == entry)
@@ -176,6 +193,10 @@ void ResultGrid::showNameMenu(int player, const QPoint& globalPos)
         Q_EMIT storedGameRequested(player);
     else if (chosen == correct)
         Q_EMIT correctionRequested(player);
+    else if (chosen && chosen == undo)
+        m_steps->undo();
+    else if (chosen && chosen == redo)
+        m_steps->redo();
 }
 
 void ResultGrid::focusOutEvent(QFocusEvent* event)

@@ -355,9 +355,11 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(grid, &event);
 
-    QCOMPARE(items, QStringList({QStringLiteral("&Würfe eingeben …"),
-                                 QStringLiteral("Gespeichertes &Spiel ansehen …"),
-                                 QStringLiteral("Spiel &korrigieren …")}));
+    QCOMPARE(
+        items,
+        QStringList({QStringLiteral("&Würfe eingeben …"), QStringLiteral("Gespeichertes &Spiel ansehen …"),
+                     QStringLiteral("Spiel &korrigieren …"), QString(), QStringLiteral("&Rückgängig:  (aus)"),
+                     QStringLiteral("Wieder&holen:  (aus)")}));
     QCOMPARE(viewTitle, QStringLiteral("Gespeichertes Spiel von Meier"));
     QCOMPARE(lastTotal, QStringLiteral("180"));
 
