@@ -65,6 +65,8 @@ private Q_SLOTS:
 
 private:
     void show(TFormBowling& window);
+    // Player 3, Meier, has the example game of 180 stored; the keyboard is on his name.
+    QTableView* showMeiersStoredGame(TFormBowling& window);
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
     QStringList m_messages;
@@ -107,6 +109,21 @@ void TestMainWindowFlows::show(TFormBowling& window)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+QTableView* TestMainWindowFlows::showMeiersStoredGame(TFormBowling& window)
+{
+    show(window);
+    GameDay& day = window.gameDay();
+    day.player(3).Name = QStringLiteral("Meier");
+    AcceptThrowSheet(
+        day, 3,
+        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    window.ShowGameDay();
+    QTableView* grid = viewOf(&window, "StringGridErgebnis");
+    grid->setFocus();
+    setCurrentCell(grid, 3, 0);
+    return grid;
 }
 
 void TestMainWindowFlows::loadsAGameDayThroughTheWindow()
@@ -326,15 +343,7 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
 {
     GameDay day;
     TFormBowling window(day);
-    show(window);
-    day.player(3).Name = QStringLiteral("Meier");
-    AcceptThrowSheet(
-        day, 3,
-        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
-    window.ShowGameDay();
-    QTableView* grid = viewOf(&window, "StringGridErgebnis");
-    grid->setFocus();
-    setCurrentCell(grid, 3, 0);
+    QTableView* grid = showMeiersStoredGame(window);
 
     QStringList items;
     QString viewTitle, lastTotal;
@@ -391,15 +400,7 @@ void TestMainWindowFlows::correctingOneThrowOfAStoredGame()
     QFETCH(bool, fromMenu);
     GameDay day;
     TFormBowling window(day);
-    show(window);
-    day.player(3).Name = QStringLiteral("Meier");
-    AcceptThrowSheet(
-        day, 3,
-        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
-    window.ShowGameDay();
-    QTableView* grid = viewOf(&window, "StringGridErgebnis");
-    grid->setFocus();
-    setCurrentCell(grid, 3, 0);
+    QTableView* grid = showMeiersStoredGame(window);
 
     QString shownBefore;
     onNextDialog([&](QWidget* dialog) {

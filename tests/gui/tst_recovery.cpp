@@ -1,5 +1,6 @@
 // A game day typed into the real windows survives the end of the program without a save:
 // the recovery file, the question at the next start, and what the answers do.
+#include "../core/TestFiles.h"
 #include "CheckedFile.h"
 #include "FormKegloria.h"
 #include "GameDay.h"
@@ -22,18 +23,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Keys as the cashier types them into the focused control; '\t' is Tab.
 void typeKeys(const QString& keys)
