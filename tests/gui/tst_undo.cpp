@@ -109,6 +109,8 @@ private Q_SLOTS:
                                            << "Namen";
         QTest::newRow("rule variant") << "variant"
                                       << "Spielvariante";
+        QTest::newRow("rate, in development mode") << "rate"
+                                                   << "Koeffizienten";
         QTest::newRow("load") << "load"
                               << "Laden";
     }
@@ -155,6 +157,24 @@ private Q_SLOTS:
                 clickChild(dialog, "ButtonOKWert");
             });
             clickChild(&window, "ButtonNamen");
+        } else if (change == QLatin1String("rate")) {
+            qputenv("KEGLORIA_DEV", "1");
+            onNextDialog([](QWidget* dialog) {
+                clickChild(dialog, "SpinButtonWerteUp");
+                clickChild(dialog, "ButtonOKWert");
+            });
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                              grid->visualRect(grid->model()->index(0, 1)).center());
+            qunsetenv("KEGLORIA_DEV");
+        } else if (change == QLatin1String("rate")) {
+            qputenv("KEGLORIA_DEV", "1");
+            onNextDialog([](QWidget* dialog) {
+                clickChild(dialog, "SpinButtonWerteUp");
+                clickChild(dialog, "ButtonOKWert");
+            });
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                              grid->visualRect(grid->model()->index(0, 1)).center());
+            qunsetenv("KEGLORIA_DEV");
         } else if (change == QLatin1String("variant")) {
             clickChild(&window, "RadioButtonRalvo");
         } else if (change == QLatin1String("load")) {
