@@ -147,6 +147,11 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
         connect(shortcut, &QShortcut::activated, m_undo, undo ? &QUndoStack::undo : &QUndoStack::redo);
     }
     m_ui->StringGridErgebnis->setUndoStack(m_undo);
+    // Back at the saved step, the game day is in its file again: nothing to recover.
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            m_recovery->ended();
+    });
     m_lastStep = std::make_unique<RecoveryState>(shownState());
 }
 

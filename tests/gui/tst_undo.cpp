@@ -230,9 +230,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.hasUnsavedChanges());
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(window.hasUnsavedChanges());
+        QTRY_VERIFY(QFile::exists(window.recoveryFilePath()));
         window.undoStack()->undo();
         QVERIFY(!window.hasUnsavedChanges());
         QVERIFY(!box->isChecked());
+        // The saved file holds this game day: a crash now loses nothing.
+        QTest::qWait(20);
+        QVERIFY(!QFile::exists(window.recoveryFilePath()));
         window.undoStack()->undo();
         QVERIFY(window.hasUnsavedChanges());
         QVERIFY(box->isChecked());
