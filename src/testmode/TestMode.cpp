@@ -88,6 +88,8 @@ void SetUpTestModeFromEnvironment()
     if (!logPath.isEmpty()) {
         SetMessageHook([probe](MessageKind kind, const QString& text) {
             probe->write(QStringLiteral("message %1 %2").arg(int(kind)).arg(text));
+            if (kind == MessageCautiousConfirmation)
+                return AnswerNo;
             return kind == MessageConfirmation || kind == MessageWarning ? AnswerYes : AnswerOk;
         });
     }

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void installedCopyKeepsItsDataInTheUsersFolder();
     void readOnlyProgramFolderTellsOnceWhereTheGameDaysAre();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
+    void killedEveningIsOfferedAgain();
 
 private:
     // Starts the program with its own log; extra holds further environment variables, and
@@ -664,6 +669,65 @@ void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
                              .arg(data)});
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
     QCOMPARE(readAll(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
+}
+
+// A recovery file as a killed evening leaves it in the data folder, written here by hand: its
+// layout is what the program must read.
+static QByteArray recoveryFileOfAnEvening()
+{
+    QJsonArray players;
+    for (int n = 1; n <= 16; ++n)
+        players.append(QJsonObject{
+            {QStringLiteral("name"), n == 1 ? QStringLiteral("Anna") : QStringLiteral("Spieler %1").arg(n)},
+            {QStringLiteral("klasse"), QStringLiteral("1")},
+            {QStringLiteral("teilnahme"), 1},
+            {QStringLiteral("wurfblatt"), QStringLiteral("14").repeated(60)},
+            {QStringLiteral("pins"), n == 1 ? 123 : 0},
+            {QStringLiteral("strikes"), 0},
+            {QStringLiteral("fouls"), 0}});
+    const QJsonObject root{{QStringLiteral("format"), QStringLiteral("Kegloria-Wiederherstellung")},
+                           {QStringLiteral("version"), 1},
+                           {QStringLiteral("geschrieben"), QStringLiteral("2026-12-11T22:05:00")},
+                           {QStringLiteral("ueberschrift"), QStringLiteral("Bowling-Ergebnisse")},
+                           {QStringLiteral("dateidatum"), QString()},
+                           {QStringLiteral("spieltagdatum"), QString()},
+                           {QStringLiteral("variante"), 1},
+                           {QStringLiteral("tarife"), QJsonArray{2, 5, 10, 10}},
+                           {QStringLiteral("spieler"), players}};
+    return QJsonDocument(root).toJson();
+}
+
+// The program is killed with the evening restored: the next start offers it again, as the kill
+// left it.
+void TestStartUp::killedEveningIsOfferedAgain()
+{
+    const QString program = copyOfProgram(m_dir->filePath(QStringLiteral("program")));
+    QVERIFY(!program.isEmpty());
+    const QString recovery = m_dir->filePath(QStringLiteral("program/DATEN/Kegloria-Wiederherstellung.json"));
+    QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
+    {
+        QFile file(recovery);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recoveryFileOfAnEvening());
+    }
+    // The month's name is the user's locale's.
+    const QRegularExpression question(QStringLiteral(
+        "^message 1 Ein nicht gespeicherter Spieltag vom 11\\. \\S+ 2026, 22:05 Uhr wurde gefunden\\. "
+        "Wiederherstellen\\?$"));
+    QProcess* first = start(QStringLiteral("first"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    QStringList lines = waitForLine(QStringLiteral("first"), QStringLiteral("message 1 "));
+    QVERIFY2(lines.indexOf(question) >= 0, qPrintable(lines.join(QLatin1Char('|'))));
+    // Answered with its default, Ja: the restored evening is kept again at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!readAll(recovery).contains("2026-12-11T22:05:00"), 10000);
+    QVERIFY(readAll(recovery).contains("\"Anna\""));
+    first->kill(); // SIGKILL
+    QVERIFY(first->waitForFinished(10000));
+
+    QVERIFY(readAll(recovery).contains("\"pins\": 123"));
+    start(QStringLiteral("next"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    lines = waitForLine(QStringLiteral("next"), QStringLiteral("message 1 "));
+    QVERIFY2(hasLineStartingWith(lines, QStringLiteral("message 1 Ein nicht gespeicherter Spieltag vom ")),
+             qPrintable(lines.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

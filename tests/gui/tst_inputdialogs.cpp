@@ -206,6 +206,58 @@ private Q_SLOTS:
         QCOMPARE(day.player(1).PaymentClass, QStringLiteral("1"));
     }
 
+    // Escape throws typed names away only after a yes; unchanged names go at once.
+    void namesDialogEscapeAsksWhenNamesChanged_data()
+    {
+        QTest::addColumn<bool>("typeName");
+        QTest::addColumn<bool>("togglePayment");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing changed") << false << false << int(AnswerNo) << false << true;
+        QTest::newRow("typed name, Nein") << true << false << int(AnswerNo) << true << false;
+        QTest::newRow("typed name, Ja") << true << false << int(AnswerYes) << true << true;
+        QTest::newRow("payment switched, Nein") << false << true << int(AnswerNo) << true << false;
+    }
+
+    void namesDialogEscapeAsksWhenNamesChanged()
+    {
+        QFETCH(bool, typeName);
+        QFETCH(bool, togglePayment);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QList<int> kinds;
+        SetMessageHook([&](int kind, const QString& text) {
+            kinds << kind;
+            m_messages << text;
+            return answer;
+        });
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+        if (typeName) {
+            grid->setFocus();
+            grid->setCurrentCell(3, 1);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Meier"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        if (togglePayment)
+            clickCell(grid, 5, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(m_messages, asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList{});
+        const QList<int> questionKind{int(MessageCautiousConfirmation)};
+        QCOMPARE(kinds, asked ? questionKind : QList<int>());
+        QCOMPARE(dialog.isVisible(), !closed);
+        if (typeName)
+            QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("Meier"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(day.player(11).Name, QStringLiteral("Spieler 11"));
+    }
+
     // Steps of the value change dialog: + up, - down.
     void valueDialogSteps_data()
     {
