@@ -9,15 +9,20 @@
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
-#include "StatusConfirmation.h"
 #include "ProgramModules.h"
 #include "SeasonCharts.h"
+#include "StatusConfirmation.h"
 #include "ui_FormSaison.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPagedPaintDevice>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace
@@ -64,6 +69,81 @@ QTableWidgetItem* cell(const QString& text, bool alignRight)
     return item;
 }
 
+// The names stay in sight while the money columns are scrolled into view: a second view over
+// the same items shows only the first column, laid over the table's own. The table's columns
+// are all there when it is made.
+class FrozenNameColumn : public QTableView
+{
+public:
+    explicit FrozenNameColumn(QTableView* table) : QTableView(table), m_table(table)
+    {
+        setObjectName(QStringLiteral("TableSaisonSpielerNamen"));
+        setModel(table->model());
+        setSelectionModel(table->selectionModel());
+        setSelectionBehavior(table->selectionBehavior());
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        verticalHeader()->hide();
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(table->verticalScrollMode());
+        table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        table->viewport()->stackUnder(this);
+        for (int c = 1; c < model()->columnCount(); ++c)
+            setColumnHidden(c, true);
+
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section == 0)
+                place();
+        });
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int size) { setRowHeight(section, size); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, table->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(table->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+                &QScrollBar::setValue);
+        // A cell reached by Right or Left is scrolled out from under the names.
+        connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& current) { uncover(current); });
+        table->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_table && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                   event->type() == QEvent::LayoutRequest))
+            place();
+        return QTableView::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        setColumnWidth(0, m_table->columnWidth(0));
+        const int frame = m_table->frameWidth();
+        setGeometry(frame, frame, m_table->columnWidth(0),
+                    m_table->viewport()->height() + m_table->horizontalHeader()->height());
+        horizontalHeader()->setFixedHeight(m_table->horizontalHeader()->height());
+        for (int r = 0; r < model()->rowCount(); ++r)
+            setRowHeight(r, m_table->rowHeight(r));
+    }
+
+    void uncover(const QModelIndex& current)
+    {
+        if (!current.isValid() || current.column() == 0)
+            return;
+        QScrollBar* bar = m_table->horizontalScrollBar();
+        const int hidden = m_table->columnWidth(0) - m_table->columnViewportPosition(current.column());
+        if (hidden > 0)
+            bar->setValue(bar->value() - hidden);
+    }
+
+    QTableView* m_table;
+};
+
 } // namespace
 
 TFormSaison::ChartsPreload::ChartsPreload()
@@ -104,6 +184,7 @@ TFormSaison::TFormSaison(const QString& folder, RuleVariant variant, QWidget* pa
     if (ledger.openForReading(folder))
         m_accounts = LoadAccounts(ledger, m_files.Listing(0), variant, nullptr);
     m_ui->TableSaisonSpieler->verticalHeader()->hide();
+    new FrozenNameColumn(m_ui->TableSaisonSpieler);
     m_ui->TableSaisonSpieltage->setColumnCount(3);
     m_ui->TableSaisonSpieltage->setHorizontalHeaderLabels(
         {QStringLiteral("Spieltag"), QStringLiteral("Kassenstand"), QStringLiteral("Datei")});
@@ -222,14 +303,9 @@ void TFormSaison::ButtonSaisonCsvClick()
 
 void TFormSaison::ButtonSaisonDruckClick()
 {
-    QTextDocument document;
-    const QString charts = SeasonChartsHtml(document, m_season);
-    document.setHtml(SeasonHtml(m_season) + charts);
+    const Season& season = m_season;
     PrintDocument(this, windowTitle(), QStringLiteral("Saison_%1.pdf").arg(m_season.Year),
-                  [&document](QPagedPaintDevice& device) {
-                      document.print(&device);
-                      return true;
-                  });
+                  [&season](QPagedPaintDevice& device) { return PrintSeasonTo(device, season); });
 }
 
 void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent)
@@ -245,14 +321,16 @@ QString SeasonHtml(const Season& season)
             "<h2>Bowling-Saison %1</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>")
             .arg(season.Year);
     for (const QString& title : playerColumns)
-        html += QStringLiteral("<th>") + title + QStringLiteral("</th>");
+        html += QStringLiteral("<th style=\"white-space:nowrap\">") + title + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
     for (const SeasonPlayer& p : season.Players) {
         html += p.TooManyAbsences() ? QStringLiteral("<tr style=\"color:#a00000; font-weight:bold\">")
                                     : QStringLiteral("<tr>");
         const QStringList cells = playerCells(p);
+        // A cell is never broken: the page is turned or the type made smaller instead.
         for (int c = 0; c < cells.size(); ++c)
-            html += (c == 0 ? QStringLiteral("<td>") : QStringLiteral("<td align=\"right\">")) +
+            html += (c == 0 ? QStringLiteral("<td style=\"white-space:nowrap\">")
+                            : QStringLiteral("<td align=\"right\" style=\"white-space:nowrap\">")) +
                     cells.at(c).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
@@ -271,4 +349,59 @@ QString SeasonHtml(const Season& season)
         html += QStringLiteral("</ul>");
     }
     return html;
+}
+
+namespace
+{
+
+// The printable part of the page in the document's units (pixels at 96 per inch); the
+// document's page is mapped onto it when printed.
+QSizeF printableSize(const QPagedPaintDevice& device)
+{
+    const QRectF mm = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    return mm.size() / 25.4 * 96.0;
+}
+
+// How wide the season's table is with no cell broken.
+qreal naturalWidth(const QString& html, const QFont& font)
+{
+    QTextDocument measure;
+    measure.setDocumentMargin(0);
+    measure.setDefaultFont(font);
+    measure.setHtml(html);
+    return measure.idealWidth();
+}
+
+} // namespace
+
+void LayOutSeasonPrintout(QTextDocument& document, const Season& season, QPagedPaintDevice& device)
+{
+    const QString table = SeasonHtml(season);
+    QFont font = document.defaultFont();
+    device.setPageOrientation(QPageLayout::Portrait);
+    qreal needed = naturalWidth(table, font);
+    if (needed > printableSize(device).width())
+        device.setPageOrientation(QPageLayout::Landscape);
+    const QSizeF page = printableSize(device);
+    // Still too wide across the page: smaller type, in steps, until the table fits.
+    while (needed > page.width() && font.pointSizeF() > 4) {
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        needed = naturalWidth(table, font);
+    }
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    QTextOption words = document.defaultTextOption();
+    words.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(words);
+    document.setPageSize(page);
+    const QString charts = SeasonChartsHtml(document, season, page.width());
+    document.setHtml(table + charts);
+}
+
+bool PrintSeasonTo(QPagedPaintDevice& device, const Season& season)
+{
+    QTextDocument document;
+    LayOutSeasonPrintout(document, season, device);
+    document.print(&device);
+    return true;
 }

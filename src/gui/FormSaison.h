@@ -5,9 +5,11 @@
 
 #include <QDialog>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
+class QPagedPaintDevice;
+class QTextDocument;
 class TSeasonCharts;
 
 namespace Ui
@@ -53,3 +55,10 @@ void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent = nu
 
 // The season as a printable HTML table (names escaped), with the files not counted.
 QString SeasonHtml(const Season& season);
+
+// Lays the season's printout out for the page of `device`: across the page when the table
+// needs it, smaller type when even that is too narrow, the charts no wider than the page.
+void LayOutSeasonPrintout(QTextDocument& document, const Season& season, QPagedPaintDevice& device);
+
+// The season's table and charts on the pages of `device`.
+bool PrintSeasonTo(QPagedPaintDevice& device, const Season& season);

@@ -262,13 +262,18 @@ QImage SeasonCashChartImage(const Season& season, const QSize& size)
     return chartImage(season, nullptr, size, true);
 }
 
-QString SeasonChartsHtml(QTextDocument& document, const Season& season)
+QString SeasonChartsHtml(QTextDocument& document, const Season& season, qreal width)
 {
+    const int cashWidth = int(std::min<qreal>(700, width));
+    // Two to a row, each with its cell's padding on both sides.
+    const int playerWidth = int(std::min<qreal>(340, width / 2 - 10));
     // Pictures a little larger than they are shown: sharp on paper, their texts readable.
     const QUrl cash(QStringLiteral("kegloria-chart:kasse"));
     document.addResource(QTextDocument::ImageResource, cash, SeasonCashChartImage(season, {1000, 400}));
-    QString html =
-        QStringLiteral("<p><img src=\"%1\" width=\"700\" height=\"280\"></p>").arg(cash.toString());
+    QString html = QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>")
+                       .arg(cash.toString())
+                       .arg(cashWidth)
+                       .arg(cashWidth * 2 / 5);
     html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"4\">");
     int shown = 0;
     for (int i = 0; i < int(season.Players.size()); ++i) {
@@ -278,7 +283,10 @@ QString SeasonChartsHtml(QTextDocument& document, const Season& season)
         document.addResource(QTextDocument::ImageResource, url,
                              SeasonPlayerChartImage(season, i, {500, 300}));
         html += (shown % 2 == 0 ? QStringLiteral("<tr>") : QString()) +
-                QStringLiteral("<td><img src=\"%1\" width=\"340\" height=\"204\"></td>").arg(url.toString());
+                QStringLiteral("<td><img src=\"%1\" width=\"%2\" height=\"%3\"></td>")
+                    .arg(url.toString())
+                    .arg(playerWidth)
+                    .arg(playerWidth * 3 / 5);
         if (shown % 2 == 1)
             html += QStringLiteral("</tr>");
         ++shown;

@@ -49,8 +49,9 @@ QImage SeasonPlayerChartImage(const Season& season, int playerIndex, const QSize
 QImage SeasonCashChartImage(const Season& season, const QSize& size);
 
 // Adds the charts of the season to the document as images and returns the HTML that shows
-// them: the cash per game day, then every player who played at least once.
-QString SeasonChartsHtml(QTextDocument& document, const Season& season);
+// them: the cash per game day, then every player who played at least once, two side by side,
+// all within `width` (in the document's pixels).
+QString SeasonChartsHtml(QTextDocument& document, const Season& season, qreal width = 700);
 
 // Writes the bytes of a picture to the file; false and a German message on failure.
 bool WriteChartFile(const QString& path, const QByteArray& bytes, QString* error);

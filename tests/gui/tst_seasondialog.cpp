@@ -9,25 +9,31 @@
 #include "SeasonCharts.h"
 #include "StatusConfirmation.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QLocale>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -103,6 +109,23 @@ QStringList linePoints(QWidget* dialog, const char* series)
     return points;
 }
 
+// A full club with names as long as the file holds, on ten days of 2025, large counts and
+// money open, so that every column is as wide as it gets.
+void writeFullClubFolder(const QString& dir)
+{
+    const QList<QByteArray> names{
+        "Maximilian M.",   "Friederike Sch.", "Hans-Joachim K.",   "Wolfgang M\xfcller",
+        "Annemarie Lenz",  "Bernadette Ott",  "Christoph Wei\xdf", "Dorothea Lang",
+        "Eberhard Kuhn",   "Franziska Roth",  "Gottfried Haas",    "Hildegard Voss",
+        "Ingeborg Brandt", "Joachim Sommer",  "Konstantin Bach",   "Leopoldine Graf"};
+    for (int day = 1; day <= 10; ++day) {
+        GameDayBytes d;
+        for (int n = 1; n <= 16; ++n)
+            d.player(n, names.at(n - 1), 1, 900 + n * 13 + day, n % 4, n % 3, (n + day) % 7 == 0 ? 0 : 1);
+        QVERIFY(d.writeTo(dir + QStringLiteral("/Bowling_202501%1.BWL").arg(day + 10)));
+    }
+}
+
 QList<qreal> barValues(QWidget* dialog)
 {
     QList<qreal> values;
@@ -136,6 +159,8 @@ private Q_SLOTS:
     void chartsComeWithTheWindowAndShowThePlayerPicked();
     void savesTheChartsAsPng();
     void printoutHasTheCharts();
+    void tableReachesEveryColumnByKeyboard();
+    void printoutFitsThePage();
     void cleanup()
     {
         SetMessageHook({});
@@ -449,6 +474,119 @@ void TestSeasonDialog::printoutHasTheCharts()
     }
     document.setHtml(SeasonHtml(season) + html);
     QVERIFY(!document.resource(QTextDocument::ImageResource, QUrl(images.first())).value<QImage>().isNull());
+}
+
+// Right and Left walk every column, the one reached is in sight beside the names, and the
+// names stay where they are; at any desktop scale.
+void TestSeasonDialog::tableReachesEveryColumnByKeyboard()
+{
+    QTemporaryDir dir;
+    writeFullClubFolder(dir.path());
+    TFormSaison dialog(dir.path(), RuleVariant::PinDifference);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* table = child<QTableWidget>(&dialog, "TableSaisonSpieler");
+    auto* names = child<QTableView>(&dialog, "TableSaisonSpielerNamen");
+    QVERIFY(names);
+    QCOMPARE(table->rowCount(), 16);
+    // Sized to their content: no text of the table is cut.
+    const QFontMetrics fm = table->fontMetrics();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString header = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(table->columnWidth(c) >= fm.horizontalAdvance(header), qPrintable(header));
+        for (int r = 0; r < table->rowCount(); ++r)
+            QVERIFY2(table->columnWidth(c) >= fm.horizontalAdvance(table->item(r, c)->text()),
+                     qPrintable(table->item(r, c)->text()));
+    }
+    table->setFocus();
+    table->setCurrentCell(3, 0);
+    const int nameRight = names->geometry().right();
+    QVERIFY(names->isVisible());
+    QVERIFY(nameRight >= table->columnWidth(0));
+    QStringList unseen;
+    auto check = [&](int column) {
+        const QRect cell = table->visualRect(table->model()->index(3, column));
+        const QRect inView = table->viewport()->rect();
+        // Cells reached are wholly in the view, and beside the names unless they are the names.
+        if (cell.right() > inView.right() || cell.left() < 0 ||
+            (column > 0 && table->viewport()->mapTo(table, cell.topLeft()).x() <= nameRight - 1))
+            unseen << table->horizontalHeaderItem(column)->text();
+        if (names->geometry().right() != nameRight || names->columnWidth(0) != table->columnWidth(0))
+            unseen << QStringLiteral("names moved at ") + table->horizontalHeaderItem(column)->text();
+    };
+    for (int c = 1; c < table->columnCount(); ++c) {
+        QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentColumn(), c);
+        check(c);
+    }
+    QCOMPARE(table->horizontalHeaderItem(table->currentColumn())->text(), QStringLiteral("Offen"));
+    for (int c = table->columnCount() - 2; c >= 1; --c) {
+        QTest::keyClick(table, Qt::Key_Left);
+        QCOMPARE(table->currentColumn(), c);
+        check(c);
+    }
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(", ")));
+    // The names view moves up and down with the table.
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(names->verticalScrollBar()->value(), table->verticalScrollBar()->value());
+    dialog.close();
+}
+
+// Rendered for an A4 page: the table across the page, no cell broken into two lines, and
+// nothing of the text or the charts past the page's right edge.
+void TestSeasonDialog::printoutFitsThePage()
+{
+    QTemporaryDir dir;
+    writeFullClubFolder(dir.path());
+    const Season season = LoadSeason(dir.path(), 2025, RuleVariant::PinDifference);
+    QCOMPARE(int(season.Players.size()), 16);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QTextDocument document;
+    LayOutSeasonPrintout(document, season, writer);
+    const qreal pageWidth = document.pageSize().width();
+    QVERIFY(pageWidth > 0);
+    QVERIFY2(document.size().width() <= pageWidth + 0.5,
+             qPrintable(QStringLiteral("%1 > %2").arg(document.size().width()).arg(pageWidth)));
+    QStringList faults;
+    QStringList cellTexts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF box = document.documentLayout()->blockBoundingRect(block);
+        // The text as laid out, not the block's box: an empty block spans whatever is free.
+        for (int l = 0; l < block.layout()->lineCount(); ++l) {
+            const QTextLine line = block.layout()->lineAt(l);
+            const qreal right = box.left() + line.x() + line.naturalTextWidth();
+            if (right > pageWidth + 0.5)
+                faults << block.text() + QStringLiteral(" past the edge (%1 > %2)").arg(right).arg(pageWidth);
+        }
+        if (block.layout()->lineCount() > 1)
+            faults << block.text() + QStringLiteral(" broken");
+        cellTexts << block.text().replace(QChar::Nbsp, QLatin1Char(' '));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat(); image.isValid())
+                if (box.left() + image.width() > pageWidth + 0.5)
+                    faults << image.name() + QStringLiteral(" past the edge");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QVERIFY(cellTexts.contains(QStringLiteral("Anwesend")));
+    QVERIFY(cellTexts.contains(QStringLiteral("Maximilian M.")));
+    QVERIFY(cellTexts.contains(QStringLiteral("Offen")));
+    // Eleven columns of a full club need the page across.
+    QCOMPARE(writer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    QVERIFY(PrintSeasonTo(writer, season));
+    buffer.close();
+    QVERIFY(pdf.startsWith("%PDF"));
+    const QString keep = qEnvironmentVariable("KEGLORIA_KEEP_SEASON_PDF");
+    if (!keep.isEmpty()) {
+        QFile out(keep);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size());
+    }
 }
 
 QTEST_MAIN(TestSeasonDialog)
