@@ -97,11 +97,7 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
     connect(m_ui->ButtonKassenbuchCsv, &QPushButton::clicked, this,
             &TFormKassenbuch::ButtonKassenbuchCsvClick);
     connect(m_ui->ButtonKassenbuchSchliessen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(table, &QTableWidget::currentCellChanged, this, [this](int row) {
-        const bool entry =
-            m_book && row >= 0 && row < int(m_book->Lines.size()) && m_book->Lines[size_t(row)].EntryId != 0;
-        m_ui->ButtonKassenbuchLoeschen->setEnabled(entry && m_ui->ButtonKassenbuchEintragen->isEnabled());
-    });
+    connect(table, &QTableWidget::currentCellChanged, this, &TFormKassenbuch::UpdateDeleteButton);
 
     YearChanged(m_ui->ComboBoxKassenbuchJahr->currentIndex());
     m_ui->EditKassenbuchText->setFocus();
@@ -177,7 +173,8 @@ void TFormKassenbuch::ShowBook()
              m_ui->DateKassenbuchEintrag, m_ui->EditKassenbuchText, m_ui->EditKassenbuchBetrag,
              m_ui->RadioKassenbuchEinnahme, m_ui->RadioKassenbuchAusgabe, m_ui->ButtonKassenbuchEintragen})
         w->setEnabled(canWrite && !closed);
-    m_ui->ButtonKassenbuchLoeschen->setEnabled(false);
+    // After a deletion the next row is the current one, and it can be deleted in turn.
+    UpdateDeleteButton();
     m_ui->ButtonKassenbuchAbschluss->setVisible(!closed);
     m_ui->ButtonKassenbuchAbschluss->setEnabled(canWrite);
     m_ui->ButtonKassenbuchOeffnen->setVisible(closed);
@@ -186,6 +183,14 @@ void TFormKassenbuch::ShowBook()
     m_ui->ButtonKassenbuchCsv->setEnabled(m_book.has_value());
     m_ui->LabelKassenbuchHinweis->setText(notes.join(QLatin1Char('\n')));
     m_ui->LabelKassenbuchHinweis->setVisible(!notes.isEmpty());
+}
+
+void TFormKassenbuch::UpdateDeleteButton()
+{
+    const int row = m_ui->TableKassenbuch->currentRow();
+    const bool entry =
+        m_book && row >= 0 && row < int(m_book->Lines.size()) && m_book->Lines[size_t(row)].EntryId != 0;
+    m_ui->ButtonKassenbuchLoeschen->setEnabled(entry && m_ui->ButtonKassenbuchEintragen->isEnabled());
 }
 
 bool TFormKassenbuch::done(bool succeeded, const QString& error)
@@ -263,6 +268,16 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
 void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
 {
     const int y = year();
+    // Asked only when "Ja" can take the closing back; otherwise what comes first is said at once.
+    if (const QString refusal = ReopenYearRefusal(m_db, y); !refusal.isEmpty()) {
+        ShowMessageWithBeep(
+            MessageInformation,
+            QStringLiteral("Der Jahresabschluss %1 kann jetzt nicht zurückgenommen werden.\r\r%2")
+                .arg(y)
+                .arg(refusal),
+            this);
+        return;
+    }
     const QString question = QStringLiteral("Soll der Jahresabschluss %1 zurückgenommen werden ?\r\r"
                                             "Danach können die Einträge und Zahlungen von %1 wieder geändert "
                                             "werden, und der Endbestand kann sich ändern.")

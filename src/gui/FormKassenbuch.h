@@ -37,6 +37,8 @@ private Q_SLOTS:
 
 private:
     void ShowBook();
+    // "Eintrag löschen" for the row that is current, as it looks.
+    void UpdateDeleteButton();
     // Adds the year to the choice, in order, keeping the one chosen.
     void addYear(int y);
     int year() const;

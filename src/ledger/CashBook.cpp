@@ -336,27 +336,46 @@ bool CloseYear(LedgerDatabase& db, int year, const QDate& closedOn, QString* err
         error);
 }
 
+namespace
+{
+
+// False with the reason when the year is not closed or a later year is.
+bool mayReopen(const LedgerDatabase& db, int year, QString* failure)
+{
+    const std::optional<std::vector<LedgerYearRow>> rows = LoadLedgerYears(db, failure);
+    if (!rows)
+        return false;
+    bool closed = false;
+    int lastClosed = 0;
+    for (const LedgerYearRow& row : *rows) {
+        if (row.Year == year)
+            closed = row.Closed;
+        if (row.Closed)
+            lastClosed = row.Year;
+    }
+    if (!closed)
+        return Refuse(failure, QStringLiteral("Das Jahr %1 ist nicht abgeschlossen.").arg(year));
+    if (lastClosed > year)
+        return Refuse(failure,
+                      QStringLiteral("Zuerst muss das Jahr %1 wieder geöffnet werden.").arg(lastClosed));
+    return true;
+}
+
+} // namespace
+
+QString ReopenYearRefusal(const LedgerDatabase& db, int year)
+{
+    QString refusal;
+    mayReopen(db, year, &refusal);
+    return refusal;
+}
+
 bool ReopenYear(LedgerDatabase& db, int year, QString* error)
 {
     return db.change(
         [&](QString* failure) {
-            const std::optional<std::vector<LedgerYearRow>> rows = LoadLedgerYears(db, failure);
-            if (!rows)
+            if (!mayReopen(db, year, failure))
                 return false;
-            bool closed = false;
-            int lastClosed = 0;
-            for (const LedgerYearRow& row : *rows) {
-                if (row.Year == year)
-                    closed = row.Closed;
-                if (row.Closed)
-                    lastClosed = row.Year;
-            }
-            if (!closed)
-                return Refuse(failure, QStringLiteral("Das Jahr %1 ist nicht abgeschlossen.").arg(year));
-            if (lastClosed > year)
-                return Refuse(
-                    failure,
-                    QStringLiteral("Zuerst muss das Jahr %1 wieder geöffnet werden.").arg(lastClosed));
             QSqlQuery q = db.query();
             return db.run(q,
                           QStringLiteral(

@@ -76,3 +76,5 @@ bool CloseYear(LedgerDatabase& db, int year, const QDate& closedOn, QString* err
 
 // Takes the closing back; a later closed year must be reopened first.
 bool ReopenYear(LedgerDatabase& db, int year, QString* error);
+// Why ReopenYear would refuse the year now, in German; empty when it can be reopened.
+QString ReopenYearRefusal(const LedgerDatabase& db, int year);
