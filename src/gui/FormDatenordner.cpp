@@ -71,9 +71,23 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
         refusal = QStringLiteral("Bitte einen Ordner angeben.");
     else if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(typed)))
         refusal = QStringLiteral("\"%1\" ist kein vollständiger Pfad eines Ordners.").arg(typed);
-    else if (!QFileInfo(QDir::fromNativeSeparators(typed)).isDir() &&
-             !sameFolder(typed, DefaultDataDirectory()))
-        refusal = QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(typed);
+    else if (const QString path = QDir::fromNativeSeparators(typed);
+             !QFileInfo(path).isDir() && !sameFolder(typed, DefaultDataDirectory())) {
+        if (QFileInfo::exists(path)) {
+            refusal =
+                QStringLiteral("\"%1\" ist eine Datei, kein Ordner. Bitte einen Ordner angeben.").arg(typed);
+        } else if (ShowMessageWithBeep(
+                       MessageConfirmation,
+                       QStringLiteral("Den Ordner \"%1\" gibt es nicht. Soll er angelegt werden?").arg(typed),
+                       this) != AnswerYes) {
+            m_ui->EditDatenordner->setFocus();
+            return;
+        } else if (!QDir().mkpath(path)) {
+            refusal = QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden. Bitte einen Ordner "
+                                     "wählen, in dem Sie Ordner anlegen dürfen.")
+                          .arg(typed);
+        }
+    }
     if (!refusal.isEmpty()) {
         ShowMessageWithBeep(MessageError, refusal, this);
         m_ui->EditDatenordner->setFocus();

@@ -868,42 +868,77 @@ void TestKasse::saveRightAtTheStartWaitsForTheFolderLock()
 
 void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
 {
+    // "@" stands for a fresh temporary folder that holds the file "datei".
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << ""
-                           << "3: Bitte einen Ordner angeben.";
-    QTest::newRow("relative") << "DATEN"
-                              << "3: \"DATEN\" ist kein vollständiger Pfad eines Ordners.";
-    QTest::newRow("missing") << "/nicht/da"
-                             << "3: Den Ordner \"/nicht/da\" gibt es nicht.";
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("empty") << "" << int(AnswerOk) << QStringList{"3: Bitte einen Ordner angeben."} << false;
+    QTest::newRow("relative") << "DATEN" << int(AnswerOk)
+                              << QStringList{"3: \"DATEN\" ist kein vollständiger Pfad eines Ordners."} << false;
+    QTest::newRow("a file") << "@/datei" << int(AnswerOk)
+                            << QStringList{"3: \"@/datei\" ist eine Datei, kein Ordner. Bitte einen Ordner angeben."}
+                            << false;
+    QTest::newRow("missing, not made") << "@/Verein/DATEN" << int(AnswerNo)
+                                       << QStringList{"1: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
+                                                      "angelegt werden?"}
+                                       << false;
+    QTest::newRow("missing, made") << "@/Verein/DATEN" << int(AnswerYes)
+                                   << QStringList{"1: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
+                                                  "angelegt werden?",
+                                                  "0: Kegloria benutzt den Ordner \"@/Verein/DATEN\" ab dem "
+                                                  "nächsten Start."}
+                                   << true;
+    QTest::newRow("missing, cannot be made")
+        << "@/datei/DATEN" << int(AnswerYes)
+        << QStringList{"1: Den Ordner \"@/datei/DATEN\" gibt es nicht. Soll er angelegt werden?",
+                       "3: Der Ordner \"@/datei/DATEN\" konnte nicht angelegt werden. Bitte einen Ordner "
+                       "wählen, in dem Sie Ordner anlegen dürfen."}
+        << false;
 }
 
-// From the info box; a refused folder leaves the setting as it was.
+// From the info box; a folder that is not there is offered for creation, and a refused
+// folder leaves the setting as it was.
 void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, message);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, chosen);
+    QTemporaryDir place;
+    QFile file(place.filePath("datei"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString root = QDir::toNativeSeparators(place.path());
+    typed.replace('@', root);
+    messages.replaceInStrings("@", root);
     const QString before = ChosenDataDirectory();
     GameDay day;
     TFormBowling window(day);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     bool stayedOpen = false;
+    m_answers = {answer};
     onNextDialog([&](QWidget* info) {
         onNextDialog([&](QWidget* choice) {
             auto* edit = child<QLineEdit>(choice, "EditDatenordner");
             edit->setText(typed);
             clickChild(choice, "ButtonDatenordnerOK");
             stayedOpen = choice->isVisible();
-            clickChild(choice, "ButtonDatenordnerAbbruch");
+            if (stayedOpen)
+                clickChild(choice, "ButtonDatenordnerAbbruch");
         });
         clickChild(info, "ButtonDatenordner");
         clickChild(info, "ButtonOK");
     });
     clickChild(&window, "ButtonInfo");
-    QVERIFY(stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
-    QCOMPARE(ChosenDataDirectory(), before);
+    const QString after = ChosenDataDirectory();
+    QString restoreError;
+    QVERIFY2(SetChosenDataDirectory(before, &restoreError), qPrintable(restoreError));
+    QCOMPARE(stayedOpen, !chosen);
+    QCOMPARE(m_messages, messages);
+    QCOMPARE(QFileInfo(QDir::fromNativeSeparators(typed)).isDir(), chosen);
+    QCOMPARE(QDir::cleanPath(after), QDir::cleanPath(chosen ? QDir::fromNativeSeparators(typed) : before));
     window.close();
 }
 
