@@ -197,8 +197,9 @@ const QString PgClosedYearFunction = QStringLiteral(
     " IF TG_OP <> 'INSERT' THEN"
     "  IF EXISTS (SELECT 1 FROM cash_year WHERE year = OLD.year AND closed_on IS NOT NULL) THEN"
     "   RAISE EXCEPTION 'year closed' USING ERRCODE = 'check_violation'; END IF;"
-    "  RETURN OLD;"
     " END IF;"
+    // A BEFORE trigger's row is the one written: OLD lets a DELETE go on, NEW an INSERT or UPDATE.
+    " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;"
     " RETURN NEW; END $$");
 const QString PgRefuseFunction =
     QStringLiteral("CREATE FUNCTION kegloria_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
