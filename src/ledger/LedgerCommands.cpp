@@ -18,8 +18,12 @@ bool openLedger(LedgerDatabase& db, const QString& folder)
 {
     if (!CommandFolderExists(folder))
         return false;
-    if (db.openForReading(folder))
+    if (db.openForReading(folder)) {
+        // The table is whole, but without a change a crash cut off: said beside it.
+        if (!db.readingNote().isEmpty())
+            PrintCommandError(db.readingNote());
         return true;
+    }
     PrintCommandError(db.failureReason());
     return false;
 }

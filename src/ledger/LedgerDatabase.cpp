@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
 #include <vector>
@@ -521,6 +522,7 @@ void LedgerDatabase::close()
         QSqlDatabase::removeDatabase(m_connectionName);
         m_connectionName.clear();
     }
+    m_recoveredCopy.reset();
     if (m_status == Status::Open)
         m_status = Status::Closed;
 }
@@ -667,6 +669,7 @@ void LedgerDatabase::startOpening(const QString& folder, bool readOnly)
     m_status = Status::Closed;
     m_message.clear();
     m_reason.clear();
+    m_note.clear();
     m_versionFound = 0;
     m_readOnly = readOnly;
     m_dialect = Dialect::Sqlite;
@@ -834,7 +837,9 @@ bool LedgerDatabase::failWith(const QSqlError& error)
         return failDamaged();
     case SqliteReadOnly:
         // A reader meets this only where a write was cut off (a crash inside a commit): the file
-        // must be put right by a writer first.
+        // must be put right by a writer first; until then the reader reads a copy put right.
+        if (m_readOnly && !m_recoveredCopy && readRecoveredCopy())
+            return true;
         if (m_readOnly)
             return fail(
                 Status::Unavailable,
@@ -847,6 +852,45 @@ bool LedgerDatabase::failWith(const QSqlError& error)
         break;
     }
     return fail(Status::Unavailable, failureMessage(error));
+}
+
+bool LedgerDatabase::readRecoveredCopy()
+{
+    const QString journalPath = m_path + QStringLiteral("-journal");
+    const FileReadResult file = ReadRegularFile(m_path, QFileInfo(m_path).size());
+    const FileReadResult journal = ReadRegularFile(journalPath, QFileInfo(journalPath).size());
+    if (file.Outcome != FileReadResult::Read || journal.Outcome != FileReadResult::Read)
+        return false;
+    close();
+    auto copy = std::make_unique<QTemporaryDir>();
+    const QString copyPath = copy->filePath(LedgerFileName);
+    if (!copy->isValid() || !WriteFileReplacing(copyPath, file.Bytes).Written ||
+        !WriteFileReplacing(copyPath + QStringLiteral("-journal"), journal.Bytes).Written)
+        return false;
+    m_connectionName = QStringLiteral("kegloria-ledger-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(copyPath);
+        if (!db.open())
+            return false;
+    }
+    m_recoveredCopy = std::move(copy);
+    QSqlQuery q = query();
+    // The first read takes the cut-off change back, in the copy; then nothing more is written.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+        return false;
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA query_only = ON"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    m_note = QStringLiteral("Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch einen Absturz. "
+                            "Gezeigt wird der Stand vor der unterbrochenen Änderung; die Datei selbst bringt "
+                            "Kegloria in Ordnung, sobald es sie zum Schreiben öffnet.")
+                 .arg(QDir::toNativeSeparators(m_path));
+    const QString note = m_note;
+    if (!checkAndMigrate())
+        return false;
+    m_note = note;
+    return true;
 }
 
 bool LedgerDatabase::failTooNew(qint64 version)

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 // The club's payments and cash book: one SQLite file in the data folder, or a database on the
 // club's PostgreSQL server when several computers write at once.
@@ -89,6 +92,8 @@ public:
     QString errorMessage() const { return m_message; }
     // Why the file was not opened, without what the program does about it.
     QString failureReason() const { return m_reason; }
+    // Opened, but what the reader should know: a change cut off by a crash is not shown.
+    QString readingNote() const { return m_note; }
     bool isReadOnly() const { return m_readOnly; }
     QString folder() const { return m_folder; }
     // The file, or the server's address.
@@ -132,6 +137,9 @@ private:
     // The file's or the server's application id, schema version and number of objects.
     bool readVersion(qint64* applicationId, qint64* version, qint64* objects, QSqlError* error);
     bool failConnection(const QSqlError& error);
+    // A reader meeting a change cut off inside its commit reads a private copy with that change
+    // taken back: the folder is never written by a reader.
+    bool readRecoveredCopy();
     // "Die Kassendatei …" or "Die Kasse auf dem Vereinsserver …", to begin a message.
     QString subject() const;
     // Closes what is open and forgets the last outcome.
@@ -159,4 +167,6 @@ private:
     Dialect m_dialect = Dialect::Sqlite;
     int m_versionFound = 0;
     bool m_marked = false;
+    QString m_note;
+    std::unique_ptr<QTemporaryDir> m_recoveredCopy;
 };
