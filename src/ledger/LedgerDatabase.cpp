@@ -799,6 +799,8 @@ bool LedgerDatabase::openFile(const QString& folder, bool readOnly, int busyTime
                             .arg(file, reasonOf(db.lastError())));
     }
     QSqlQuery q = query();
+    // The rollback journal stays (no WAL): WAL's index is shared memory of one computer and breaks
+    // on a folder that several computers share; bench/ledger/journal-modes.py measures both.
     // Numbers of our own, not user text: they may stand in the statement.
     q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, busyTimeoutMs)));
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
