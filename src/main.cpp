@@ -4,6 +4,7 @@
 #include "GameDay.h"
 #include "LedgerCommands.h"
 #include "LedgerServerSetting.h"
+#include "SingleInstance.h"
 #include "StartUp.h"
 #ifdef KEGLORIA_TEST_MODE
 #include "TestMode.h"
@@ -32,5 +33,11 @@ int main(int argc, char* argv[])
     // The lock and the clean-up may wait for the disk; the cashier sees the window first.
     TakeDataFolderBeside(&window, [&window](const QString& refusal) { window.DataFolderTaken(refusal); });
     window.show();
+    ListenForLaterStarts([&window] {
+        BringWindowToFront(&window);
+#ifdef KEGLORIA_TEST_MODE
+        WriteTestModeLine(QStringLiteral("to front ") + window.objectName());
+#endif
+    });
     return app.exec();
 }

@@ -10,6 +10,7 @@ KEGLORIA_PACKAGES=(
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
   qt6-translations-l10n
+  locales libc-l10n
   xvfb x11-utils xdotool
   dpkg-dev lintian appstream desktop-file-utils man-db
 )
@@ -24,20 +25,27 @@ kegloria_missing_packages() {
   echo "${missing[@]}"
 }
 
+# Sets the caller's array `sudo` to what runs a command as root; without root and sudo it
+# names the command to run ($1) and ends the script.
+kegloria_as_root() {
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Please run as root: $1" >&2
+      exit 1
+    fi
+  fi
+}
+
 kegloria_install_packages() {
   local missing
   missing=$(kegloria_missing_packages "$@")
   [ -z "$missing" ] && return 0
   echo "Installing Debian packages: $missing"
   local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo=(sudo)
-    else
-      echo "Please run as root: apt-get update && apt-get install -y $missing" >&2
-      exit 1
-    fi
-  fi
+  kegloria_as_root "apt-get update && apt-get install -y $missing"
   # shellcheck disable=SC2086
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
@@ -50,4 +58,18 @@ kegloria_build() {
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S . -B "$build_dir" "$@" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
+}
+
+# The tests also run in a German locale, as on a club's desktop: de_DE.UTF-8 is generated
+# once, when the machine does not have it yet.
+kegloria_german_locale() {
+  if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    return 0
+  fi
+  local sudo=()
+  kegloria_as_root "echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen"
+  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen >/dev/null
 }

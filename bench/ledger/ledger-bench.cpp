@@ -1,106 +1,229 @@
-// Ledger over a folder of about twenty years of weekly game days, every member's payment of
-// every day stored: the time to open (and check) the file, to work out the open amounts, to
-// show one game day's payments, to load a year's cash book and to record one payment.
+// The ledger over 1, 5, 10 and 20 years of weekly game days, each member paying every game day:
+// opening "Kasse" (ledger, accounts, the last game day's payments), recording one payment and
+// reading the accounts again as the window does, and the exports beside what they must read
+// anyway (their game-day files plus one query). Each figure is the median of several runs.
 #include "../season/WeeklyGameDays.h"
+#include "Accounts.h"
 #include "CashBook.h"
-#include "GameDay.h"
-#include "GameDayFile.h"
+#include "FormKasse.h"
+#include "LedgerCsv.h"
 #include "LedgerDatabase.h"
+#include "LedgerYears.h"
+#include "Members.h"
 #include "Payments.h"
+#include "Season.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include "Platform.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <vector>
 
 namespace
 {
 
-template <typename F> qint64 milliseconds(F f)
+constexpr RuleVariant Variant = RuleVariant::PinDifference;
+constexpr int Runs = 7;
+
+template <typename F> double medianMs(F f)
 {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return timer.elapsed();
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Figures {
+    int Years = 0;
+    double Window = 0;
+    double WindowPayment = 0;
+    double OpenKasse = 0;
+    double FirstOpening = 0;
+    double Payment = 0;
+    double OpenAmountsExport = 0;
+    double SeasonExport = 0;
+    double ReadFilesPlusQuery = 0;
+    double ReadYearPlusQuery = 0;
+};
+
+bool fill(const QString& folder, int years, QDate* last)
+{
+    if (!WriteWeeklyGameDays(folder, years * 52))
+        return false;
+    const SeasonFolder listing = ListSeasonFolder(folder);
+    *last = listing.Dates.back().Date;
+    const int first = listing.Dates.front().Date.year();
+    LedgerDatabase db;
+    QString error;
+    if (!db.open(folder) || !BeginBook(db, first, 10000, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.errorMessage() + error));
+        return false;
+    }
+    const GameDay day = BenchGameDay();
+    // Stored in one go: recording thousands of payments one by one would only time the disk.
+    QSqlQuery q = db.query();
+    q.exec(QStringLiteral("BEGIN"));
+    for (int y = first; y <= last->year(); ++y)
+        q.exec(QStringLiteral("INSERT OR IGNORE INTO cash_year (year) VALUES (%1)").arg(y));
+    for (int n = 1; n <= PlayerCount; ++n) {
+        q.exec(
+            QStringLiteral("INSERT INTO member (id, name) VALUES (%1, '%2')").arg(n).arg(day.player(n).Name));
+        q.exec(QStringLiteral("INSERT INTO member_name (name, member_id) VALUES ('%2', %1)")
+                   .arg(n)
+                   .arg(day.player(n).Name));
+    }
+    q.prepare(QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note,"
+                             " for_game_day) VALUES (?, ?, ?, ?, '', ?)"));
+    for (const SeasonFolder::DateFiles& d : listing.Dates)
+        for (int n = 1; n <= PlayerCount; ++n) {
+            q.bindValue(0, LedgerDateText(d.Date));
+            q.bindValue(1, d.Date.year());
+            q.bindValue(2, n);
+            q.bindValue(3, n * 3);
+            q.bindValue(4, LedgerDateText(d.Date));
+            q.exec();
+        }
+    return q.exec(QStringLiteral("COMMIT"));
+}
+
+bool measure(int years, Figures* f)
+{
+    QTemporaryDir dir;
+    QDate last;
+    if (!fill(dir.path(), years, &last))
+        return false;
+    f->Years = years;
+    QString error;
+    bool ok = true;
+    auto openKasse = [&] {
+        LedgerDatabase db;
+        ok = ok && db.open(dir.path());
+        const std::optional<LedgerAccounts> accounts = LoadAccounts(db, Variant, &error);
+        ok = ok && accounts && GameDayPaymentsOf(db, *accounts, last, &error);
+    };
+    // The first opening reads every game day once and keeps its dues.
+    QElapsedTimer first;
+    first.start();
+    openKasse();
+    f->FirstOpening = double(first.nsecsElapsed()) / 1e6;
+    f->OpenKasse = medianMs(openKasse);
+
+    LedgerDatabase db;
+    ok = ok && db.open(dir.path());
+    int member = 0;
+    f->Payment = medianMs([&] {
+        PaymentInput p;
+        p.Name = QStringLiteral("Spielerin %1").arg(++member % PlayerCount + 1);
+        p.Received = last;
+        p.Amount = 1;
+        p.AsCredit = true;
+        ok = ok && RecordPayment(db, p, Variant, &error) == PaymentOutcome::Recorded;
+        ok = ok && LoadAccounts(db, Variant, &error);
+    });
+    db.close();
+
+    // The real window, as the cashier opens it and records a typed payment in it.
+    SetDataDirectoryForTesting(dir.path());
+    f->Window = medianMs([&] {
+        TFormKasse window(dir.path(), last, Variant);
+        window.show();
+        QCoreApplication::processEvents();
+    });
+    {
+        TFormKasse window(dir.path(), last, Variant);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* players = window.findChild<QTableWidget*>(QStringLiteral("TableKasse"));
+        auto* amount = window.findChild<QLineEdit*>(QStringLiteral("EditKasseBetrag"));
+        auto* record = window.findChild<QPushButton*>(QStringLiteral("ButtonKasseEintragen"));
+        int row = 0;
+        f->WindowPayment = medianMs([&] {
+            players->setCurrentCell(row++ % players->rowCount(), 0);
+            amount->setText(QStringLiteral("0,01"));
+            record->click();
+            QCoreApplication::processEvents();
+        });
+    }
+    SetDataDirectoryForTesting(QString());
+
+    f->OpenAmountsExport = medianMs([&] {
+        LedgerDatabase reader;
+        ok = ok && reader.openForReading(dir.path());
+        const std::optional<OpenAmounts> open = LoadOpenAmounts(reader, Variant, &error);
+        ok = ok && open && !OpenAmountsCsv(*open).isEmpty();
+    });
+    f->SeasonExport = medianMs([&] {
+        const SeasonFolder listing = ListSeasonFolder(dir.path());
+        Season season = LoadSeason(listing, last.year(), Variant);
+        LedgerDatabase reader;
+        ok = ok && reader.openForReading(dir.path());
+        const std::optional<LedgerAccounts> accounts = LoadAccounts(reader, listing, Variant, &error);
+        ok = ok && accounts;
+        if (accounts)
+            AddSeasonPayments(season, *accounts);
+        ok = ok && !SeasonCsv(season).isEmpty();
+    });
+    // What an export cannot do without: its game-day files read and one query.
+    auto filesPlusQuery = [&](int fromYear) {
+        const FolderDues dues =
+            ReadFolderDues(dir.path(), Variant, [&](const QDate& d) { return d.year() >= fromYear; });
+        LedgerDatabase reader;
+        ok = ok && reader.openForReading(dir.path());
+        QSqlQuery q = reader.query();
+        ok = ok && q.exec(QStringLiteral(
+                       "SELECT member_id, SUM(amount_cents) FROM payment_entry GROUP BY member_id"));
+        while (q.next()) {
+        }
+        ok = ok && !dues.Days.empty();
+    };
+    f->ReadFilesPlusQuery = medianMs([&] { filesPlusQuery(0); });
+    f->ReadYearPlusQuery = medianMs([&] { filesPlusQuery(last.year()); });
+    if (!ok)
+        std::fprintf(stderr, "%d years: %s\n", years, qPrintable(error));
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int days = argc > 1 ? std::atoi(argv[1]) : 1000;
-    constexpr RuleVariant variant = RuleVariant::PinDifference;
-    QTemporaryDir dir;
-
-    const GameDay day = BenchGameDay();
-    QDate date(2005, 1, 5);
-    QDate last;
-    QString error;
-    for (int i = 0; i < days; ++i, date = date.addDays(7)) {
-        if (!WriteGameDayFile(dir.filePath(GameDayFileName(date)), day, QStringLiteral("1.0.0.1"), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+    QApplication app(argc, argv);
+    std::vector<int> years{1, 5, 10, 20};
+    if (argc > 1) {
+        years.clear();
+        for (int i = 1; i < argc; ++i)
+            years.push_back(std::atoi(argv[i]));
+    }
+    std::vector<Figures> all;
+    for (int y : years) {
+        Figures f;
+        if (!measure(y, &f))
             return 1;
-        }
-        last = date;
+        all.push_back(f);
     }
-
-    {
-        LedgerDatabase db;
-        if (!db.open(dir.path()) || !SetOpeningBalance(db, 2005, 10000, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.errorMessage() + error));
-            return 1;
-        }
-        // Stored in one go: recording 16,000 payments one by one would only time the disk.
-        QSqlQuery q = db.query();
-        q.exec(QStringLiteral("BEGIN"));
-        for (int y = 2005; y <= last.year(); ++y)
-            q.exec(QStringLiteral("INSERT OR IGNORE INTO cash_year (year) VALUES (%1)").arg(y));
-        q.prepare(
-            QStringLiteral("INSERT INTO payment (game_day, member, year, paid_cents) VALUES (?, ?, ?, ?)"));
-        for (QDate d(2005, 1, 5); d <= last; d = d.addDays(7))
-            for (int n = 1; n <= PlayerCount; ++n) {
-                q.bindValue(0, d.toString(Qt::ISODate));
-                q.bindValue(1, day.player(n).Name);
-                q.bindValue(2, d.year());
-                q.bindValue(3, n * 3);
-                q.exec();
-            }
-        q.exec(QStringLiteral("COMMIT"));
-    }
-
-    LedgerDatabase db;
-    const qint64 openMs = milliseconds([&] { db.open(dir.path()); });
-    std::optional<OpenAmounts> open;
-    const qint64 openAmountsMs = milliseconds([&] { open = LoadOpenAmounts(db, variant, {}, &error); });
-    std::optional<GameDayPayments> payments;
-    const qint64 dayMs = milliseconds([&] { payments = LoadGameDayPayments(db, last, variant, &error); });
-    std::optional<CashBookYear> book;
-    const qint64 bookMs = milliseconds([&] { book = LoadCashBook(db, last.year(), &error); });
-    bool recorded = false;
-    const qint64 recordMs = milliseconds(
-        [&] { recorded = RecordFullPayment(db, last, QStringLiteral("Spielerin 5"), variant, &error); });
-    if (!open || !payments || !book || !recorded) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("game days: %d, payments stored: %d, ledger file: %lld KiB\n", days, days * PlayerCount,
-                static_cast<long long>(QFileInfo(db.filePath()).size() / 1024));
-    std::printf("open the ledger (integrity check included): %lld ms\n", static_cast<long long>(openMs));
-    std::printf("open amounts of %zu members over every game day: %lld ms\n", open->Members.size(),
-                static_cast<long long>(openAmountsMs));
-    std::printf("payments of the last game day with what is open from before: %lld ms\n",
-                static_cast<long long>(dayMs));
-    std::printf("cash book of %d (%zu lines): %lld ms\n", last.year(), book->Lines.size(),
-                static_cast<long long>(bookMs));
-    std::printf("record one full payment: %lld ms\n", static_cast<long long>(recordMs));
-    std::printf("peak memory: %ld KiB\n", usage.ru_maxrss);
+    const Figures& base = all.front();
+    std::printf("| years | game days | first opening ms | Kasse window ms | × %d y | ledger part ms | "
+                "payment in window ms | × %d y | payment ms | --offene-betraege ms | files+query ms | "
+                "--season-csv ms | year's files+query ms |\n",
+                base.Years, base.Years);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Figures& f : all)
+        std::printf("| %d | %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                    f.Years, f.Years * 52, f.FirstOpening, f.Window, f.Window / base.Window, f.OpenKasse,
+                    f.WindowPayment, f.WindowPayment / base.WindowPayment, f.Payment, f.OpenAmountsExport,
+                    f.ReadFilesPlusQuery, f.SeasonExport, f.ReadYearPlusQuery);
     return 0;
 }

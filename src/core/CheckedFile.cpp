@@ -16,7 +16,6 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -35,8 +34,8 @@ struct KnownError {
     const char* text;
 };
 
-// The reasons a cashier can meet, worded as the German C library words them; the texts do
-// not depend on which language packs the machine has.
+// The reasons a cashier can meet, worded as the German C library words them. Only this table
+// speaks: the texts never depend on which language packs or locale the machine has.
 const KnownError KnownErrors[] = {
     {EPERM, "Die Operation ist nicht erlaubt"},
     {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
@@ -112,17 +111,6 @@ constexpr int LeftoverAgeSeconds = 10 * 60;
 
 #ifdef Q_OS_UNIX
 
-// German text from the C library, where the machine has its German messages.
-QString germanSystemText(int errorCode)
-{
-    static const locale_t german = newlocale(LC_MESSAGES_MASK, "de_DE.UTF-8", locale_t(nullptr));
-    static const locale_t plain = newlocale(LC_MESSAGES_MASK, "C", locale_t(nullptr));
-    if (!german || !plain)
-        return {};
-    const QString text = QString::fromUtf8(strerror_l(errorCode, german));
-    return text == QString::fromUtf8(strerror_l(errorCode, plain)) ? QString() : text;
-}
-
 // 0, or the error number of the failed write.
 int writeAll(int fd, const QByteArray& bytes)
 {
@@ -176,11 +164,8 @@ QString SystemErrorText(int errorCode)
     for (const KnownError& e : KnownErrors)
         if (e.code == errorCode)
             return QString::fromUtf8(e.text);
-#ifdef Q_OS_UNIX
-    const QString german = germanSystemText(errorCode);
-    if (!german.isEmpty())
-        return german;
-#endif
+    // The C library's own words depend on the language packs and the locale of the machine;
+    // a number the table does not know is named by its number in the message anyway.
     return QStringLiteral("Systemfehler");
 }
 

@@ -214,11 +214,17 @@ int runCommand(int argc, char* argv[], const QStringList& args, const std::vecto
     QCoreApplication app(argc, argv);
     // The same name as the windowed program: an installed copy finds the same data folder.
     QCoreApplication::setApplicationName(QStringLiteral("kegloria"));
+    int exitCode;
     if (exportCommand)
-        return exportGameDay(args.at(1));
-    if (otherCommand)
-        return other->Run(args.mid(1));
-    return exportSeason(args.at(1), args.size() == 3 ? args.at(2) : DataDirectory());
+        exitCode = exportGameDay(args.at(1));
+    else if (otherCommand)
+        exitCode = other->Run(args.mid(1));
+    else
+        exitCode = exportSeason(args.at(1), args.size() == 3 ? args.at(2) : DataDirectory());
+    // An argument the command cannot take (a year that is none) is a wrong call too.
+    if (exitCode == ExitUsage)
+        print(stderr, usage(extra) + QStringLiteral("Mehr mit „kegloria --help“.\n"));
+    return exitCode;
 }
 
 } // namespace

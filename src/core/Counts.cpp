@@ -14,7 +14,10 @@ CountParse ParseCount(const QString& text)
     const int value = digits.toInt(&ok, 10);
     if (ok && value >= 0 && value <= MaxCount)
         return {value, QString()};
-    return {std::nullopt, QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text)};
+    return {std::nullopt,
+            QStringLiteral("'%1' ist kein gültiger Integerwert.\r\rBitte eine ganze Zahl von 0 bis "
+                           "65535 eingeben; das Feld zeigt wieder den Wert von vorher.")
+                .arg(text)};
 }
 
 int CountedPins(const PlayerSlot& player)

@@ -18,7 +18,8 @@ struct CountParse {
 };
 
 // Blanks and other unprintable characters are dropped and nothing left counts 0; anything else
-// must be a whole number 0..65535, or it is refused with "'<text>' ist kein gültiger Integerwert".
+// must be a whole number 0..65535, or it is refused with "'<text>' ist kein gültiger
+// Integerwert." and what to type instead.
 CountParse ParseCount(const QString& text);
 
 // The player's pins as the cash box counts them: never above 300.

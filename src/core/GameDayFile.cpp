@@ -117,8 +117,9 @@ QString GameDayHeading(const QDate& date)
 {
     if (!date.isValid())
         return QStringLiteral("Bowling-Ergebnisse");
+    // German like the sentence around it, whatever the desktop's language.
     return QStringLiteral("Bowling-Ergebnisse vom ") +
-           QLocale().toString(date, QStringLiteral("d. MMMM yyyy"));
+           QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("d. MMMM yyyy"));
 }
 
 QString GameDayDateText(const QDate& date)

@@ -28,6 +28,7 @@ QString withSeparator(const QString& path)
 }
 
 const QString DataDirectoryKey = QStringLiteral("Datenverzeichnis");
+const QString AwayNoticeKey = QStringLiteral("DatenverzeichnisMitgeteilt");
 
 QSettings settings()
 {
@@ -115,6 +116,25 @@ QString DefaultDataDirectory()
     return ChooseDataDirectory(programDir, QFileInfo(programDir + QStringLiteral("/DATEN")).isDir(),
                                !IsInstalledProgramFolder(programDir) && QFileInfo(programDir).isWritable(),
                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString DataFolderAwayNotice()
+{
+    if (!dataDirectoryOverride().path.isEmpty() || !chosenAtStart().isEmpty())
+        return {};
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString folder = DataDirectory();
+    if (IsInstalledProgramFolder(programDir) || folder.startsWith(withSeparator(programDir)))
+        return {};
+    QSettings s = settings();
+    if (s.value(AwayNoticeKey).toString() == folder)
+        return {};
+    s.setValue(AwayNoticeKey, folder);
+    s.sync();
+    return QStringLiteral("Der Ordner des Programms\r%1\rkann nicht beschrieben werden. Die Spieltage werden "
+                          "deshalb im Ordner\r%2\rgespeichert und von dort geladen. Unter \"Info\" → "
+                          "\"Datenordner\" lässt sich ein anderer Ordner wählen.")
+        .arg(QDir::toNativeSeparators(programDir), QDir::toNativeSeparators(folder));
 }
 
 bool DataDirectoryWritable()

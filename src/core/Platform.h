@@ -38,6 +38,12 @@ QString ChooseDataDirectory(const QString& programDir, bool dataBesideProgramExi
 // folder can be written, as by root.
 bool IsInstalledProgramFolder(const QString& programDir);
 
+// When the program's own folder cannot take the game days (it has no "DATEN" and cannot be
+// written) and they go to the user's application data instead: the message that says where
+// they are, once per folder and user (a setting remembers it); empty otherwise. An installed
+// copy is documented to keep them there and says nothing.
+QString DataFolderAwayNotice();
+
 // Whether files can be created in the data folder; false also when it does not exist.
 bool DataDirectoryWritable();
 

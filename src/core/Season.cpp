@@ -62,28 +62,25 @@ ParticipationStateKind seasonState(const PlayerSlot& p)
     return hasOwnResults(p) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
 }
 
-// A season player while the days are added: whether he was ever more than an unused slot.
-struct PlayerTally {
-    SeasonPlayer Player;
-    bool Used = false;
-};
-
-void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& date, const QString& fileName,
-                const GameDay& day)
+void addGameDay(Season& season, const QDate& date, const QString& fileName, const GameDay& day)
 {
     const CashBoxResult result = ComputeCashBox(day);
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
         const QString name = SlotPlayerName(day, n);
-        auto it = std::find_if(tallies.begin(), tallies.end(),
-                               [&](const PlayerTally& t) { return t.Player.Name == name; });
-        if (it == tallies.end()) {
-            tallies.emplace_back();
-            tallies.back().Player.Name = name;
-            it = tallies.end() - 1;
+        // A slot under its default name is a guest's seat, nobody's on the days it stays
+        // empty: those days are no absences of anyone, and a slot never used is no player.
+        if (IsUnusedSlot(day, n, result.AmountDue[n - 1]))
+            continue;
+        std::vector<SeasonPlayer>& players = season.Players;
+        auto it = std::find_if(players.begin(), players.end(),
+                               [&](const SeasonPlayer& s) { return s.Name == name; });
+        if (it == players.end()) {
+            players.emplace_back();
+            players.back().Name = name;
+            it = players.end() - 1;
         }
-        it->Used = it->Used || !IsUnusedSlot(day, n, result.AmountDue[n - 1]);
-        SeasonPlayer& s = it->Player;
+        SeasonPlayer& s = *it;
         const ParticipationStateKind state = seasonState(p);
         const int pins = CountedPins(p);
         switch (state) {
@@ -106,15 +103,6 @@ void addGameDay(Season& season, std::vector<PlayerTally>& tallies, const QDate& 
     }
     season.Days.push_back(SeasonDay{date, fileName, result.CashTotal});
     season.Total += result.CashTotal;
-}
-
-// A slot unused all season is no player; one that was charged (left unchecked) is, so that
-// the players' payments add up to the total.
-void listPlayers(Season& season, std::vector<PlayerTally>& tallies)
-{
-    for (PlayerTally& t : tallies)
-        if (t.Used)
-            season.Players.push_back(std::move(t.Player));
 }
 
 struct ReadOutcome {
@@ -295,11 +283,9 @@ Season LoadSeason(const SeasonFolder& folder, int year, RuleVariant variant)
 {
     Season season;
     season.Year = year;
-    std::vector<PlayerTally> tallies;
     ReadCountedGameDays(
         folder, variant, [year](const QDate& date) { return date.year() == year; },
-        [&](CountedGameDay& d) { addGameDay(season, tallies, d.Date, d.FileName, d.Day); }, season.Problems);
-    listPlayers(season, tallies);
+        [&](CountedGameDay& d) { addGameDay(season, d.Date, d.FileName, d.Day); }, season.Problems);
     return season;
 }
 
@@ -307,10 +293,8 @@ Season SeasonOfGameDays(int year, const std::vector<std::pair<QDate, GameDay>>& 
 {
     Season season;
     season.Year = year;
-    std::vector<PlayerTally> tallies;
     for (auto [date, day] : days)
-        addGameDay(season, tallies, date, GameDayFileName(date), day);
-    listPlayers(season, tallies);
+        addGameDay(season, date, GameDayFileName(date), day);
     return season;
 }
 

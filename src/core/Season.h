@@ -55,7 +55,9 @@ struct SeasonProblem {
 
 struct Season {
     int Year = 0;
-    std::vector<SeasonPlayer> Players; // in the order they first appear
+    // In the order they first appear; a slot under its default name appears on the first day
+    // it is used, and counts only on the days it is used.
+    std::vector<SeasonPlayer> Players;
     std::vector<SeasonDay> Days;       // in date order, one a date
     std::vector<SeasonProblem> Problems;
     Cents Total = 0;
@@ -122,8 +124,8 @@ void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,
 // shows it.
 QString SlotPlayerName(const GameDay& day, int n);
 
-// A slot nobody uses on that day: never named, not present and charged nothing. It is no
-// player of the season and owes nothing.
+// A slot nobody uses on that day: never named, not present and charged nothing. On that day
+// it is no player of the season and owes nothing; a slot used on other days counts there.
 bool IsUnusedSlot(const GameDay& day, int n, Cents due);
 
 // Years for which the folder holds game-day files, ascending.

@@ -39,5 +39,6 @@ QString MonthName(int month)
 {
     if (month < 1 || month > 12)
         return QStringLiteral("???");
-    return QLocale().monthName(month, QLocale::LongFormat);
+    // Shown among German texts: German whatever the desktop's language.
+    return QLocale(QLocale::German, QLocale::Germany).monthName(month, QLocale::LongFormat);
 }

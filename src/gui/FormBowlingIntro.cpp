@@ -19,9 +19,10 @@ namespace
 {
 
 // Qt's GStreamer back end has been seen to drop the demuxer's error on a cut file now and then
-// and wait for data that never comes. Such a file is refused before the player sees it; for
-// whatever else stalls the back end, a video that has not loaded by then has failed.
-constexpr int LoadingLimitMilliseconds = 3000;
+// and wait for data that never comes. Such a file is refused before the player sees it; a
+// video that loads slowly on a busy computer is waited for. Only a back end that gives no sign
+// at all for this long has failed.
+constexpr int LoadingLimitMilliseconds = 10000;
 
 QString& startUpVideoForTesting()
 {

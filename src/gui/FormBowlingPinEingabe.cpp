@@ -6,18 +6,25 @@
 #include "TextProcedures.h"
 #include "ThrowRules.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace
 {
 
 const QString FieldPrefix = QStringLiteral("EditPinwert");
 const QChar Blank = BlankMark;
+const QString FieldStyle = QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }");
+const QString VoidedFieldStyle =
+    QStringLiteral("QLineEdit { padding: 0px; margin: 0px; background: #ffc8c8; }");
+const QString VoidedFieldHint = QStringLiteral("Durch die Korrektur ungültig: bitte neu eingeben");
 
 // Glyphs are drawn here rather than shipped as pictures; the disabled look comes from QIcon.
 QIcon acceptGlyph()
@@ -53,7 +60,8 @@ QIcon clearGlyph()
 
 } // namespace
 
-TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent)
+TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent,
+                                 const ThrowSheetBytes* stored)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFormPinEingabe>()), m_pinEntryPlayer(player)
 {
     m_ui->setupUi(this);
@@ -90,9 +98,12 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
             for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
                 QLineEdit* edit = throwField(game, frame, t);
                 // Marks must stay readable in the narrow field, whatever the style's margins.
-                edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; margin: 0px; }"));
+                edit->setStyleSheet(FieldStyle);
                 edit->setTextMargins(0, 0, 0, 0);
                 edit->installEventFilter(this);
+                // A click is taken by the dialog itself (clickIntoField), never by the focus
+                // handling before it: leaving a field by a click must not store a "0".
+                edit->setFocusPolicy(Qt::TabFocus);
                 connect(edit, &QLineEdit::textChanged, this, [this, edit] { PinwertChange(edit); });
             }
         }
@@ -105,7 +116,39 @@ TFormPinEingabe::TFormPinEingabe(const GameDay& day, int player, QWidget* parent
     m_entrySuppressed = false;
     m_normalFieldWidth = m_ui->EditPinwert1011->width();
     m_strikeFieldWidth = 2 * m_normalFieldWidth;
+    if (stored)
+        showStoredSheet(*stored);
     m_ui->EditPinwert1011->setFocus();
+}
+
+void TFormPinEingabe::showStoredSheet(const ThrowSheetBytes& stored)
+{
+    m_throwSheet = stored;
+    m_pinValues = PinValuesFromSheet(stored);
+    for (int frame = 1; frame <= 10; ++frame) {
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t) {
+            QLineEdit* edit = throwField(m_currentGame, frame, t);
+            const std::uint8_t mark = stored[ThrowIndex(m_currentGame, frame, t)];
+            // The marks are shown as stored; the input rules apply to what is typed from now on.
+            const QSignalBlocker quiet(edit);
+            edit->setText(IsThrowMark(mark) ? QString(QLatin1Char(char(mark))) : QString(Blank));
+        }
+        const bool strike = frame < 10 && stored[ThrowIndex(m_currentGame, frame, 1)] == 'X';
+        QLineEdit* first = throwField(m_currentGame, frame, 1);
+        first->resize(strike ? m_strikeFieldWidth : m_normalFieldWidth, first->height());
+        if (strike) {
+            first->raise();
+            throwField(m_currentGame, frame, 2)->setText(QString(Blank));
+            throwField(m_currentGame, frame, 2)->setEnabled(false);
+        }
+    }
+    const char tenth1 = char(stored[ThrowIndex(m_currentGame, 10, 1)]);
+    const char tenth2 = char(stored[ThrowIndex(m_currentGame, 10, 2)]);
+    throwField(m_currentGame, 10, 3)->setEnabled(tenth1 == 'X' || tenth2 == '/' || tenth2 == 'X');
+    for (int game = 1; game <= 2; ++game)
+        m_counters[game - 1] = ScoreGame(m_throwSheet, m_pinValues, game);
+    showScore();
+    gameComplete();
 }
 
 TFormPinEingabe::~TFormPinEingabe() = default;
@@ -180,7 +223,8 @@ QString TFormPinEingabe::helpText()
                        line("-", 14, "für 0 Pins (Kugel bleibt auf der Bahn)"),
                        line("1...9", 8, "für 1 bis 9 Pins"),
                        line("/", 13, "für einen Spare (alle 10 im 2. Set)"),
-                       line("X oder *", 2, "für einen Strike (alle 10 im 1. Set)"),
+                       // "*" is no strike here: it turns into a blank like any other sign.
+                       line("X", 13, "für einen Strike (alle 10 im 1. Set)"),
                        line("F", 13, "für ein Foul (z.B. übergetreten)")}
         .join(QLatin1Char('\r'));
 }
@@ -207,6 +251,26 @@ void TFormPinEingabe::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormPinEingabe::closeEvent(QCloseEvent* event)
+{
+    if (hasTypedThrows() && ShowMessageWithBeep(MessageCautiousConfirmation,
+                                                QStringLiteral("Eingabe verwerfen?"), this) != AnswerYes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TFormPinEingabe::hasTypedThrows() const
+{
+    for (int frame = 1; frame <= 10; ++frame)
+        for (int t = 1; t <= ThrowsOfFrame(frame); ++t)
+            if (IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frame, t)]) ||
+                !KeepPrintable(throwField(m_currentGame, frame, t)->text()).isEmpty())
+                return true;
+    return false;
 }
 
 void TFormPinEingabe::formActivate()
@@ -237,6 +301,7 @@ void TFormPinEingabe::ButtonNeueEingabeClick()
             QLineEdit* edit = throwField(m_currentGame, frame, t);
             edit->resize(m_normalFieldWidth, edit->height());
             edit->setText(QString(Blank));
+            clearVoidedMarking(edit);
         }
     }
     m_currentGame = 1;
@@ -324,10 +389,22 @@ void TFormPinEingabe::recheckFollowingThrow(int frame, int throwNo)
     if (mark == text.at(0))
         return;
     edit->setText(QString(mark));
-    if (mark == Blank)
+    if (mark == Blank) {
         voidThrow(frame, throwNo);
-    else
+        // Cleared by a change before it: shown, so that it is typed again.
+        edit->setStyleSheet(VoidedFieldStyle);
+        edit->setToolTip(VoidedFieldHint);
+    } else {
         storeThrow(frame, throwNo, char(mark.toLatin1()));
+    }
+}
+
+void TFormPinEingabe::clearVoidedMarking(QLineEdit* edit)
+{
+    if (edit->toolTip().isEmpty())
+        return;
+    edit->setStyleSheet(FieldStyle);
+    edit->setToolTip(QString());
 }
 
 void TFormPinEingabe::gameComplete()
@@ -345,6 +422,7 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     const int throwNo = throwOf(edit);
     const char mark = MarkOfLeftField(edit->text());
     storeThrow(frame, throwNo, mark);
+    clearVoidedMarking(edit);
 
     const ThrowStep step = StepAfterThrow(frame, throwNo, mark, char(m_throwSheet[ThrowIndex(game, 10, 1)]));
     edit->resize(step.ClosesFrame ? m_strikeFieldWidth : m_normalFieldWidth, edit->height());
@@ -379,6 +457,31 @@ void TFormPinEingabe::PinwertExit(QLineEdit* edit)
     next->setFocus();
 
     scoreGame();
+}
+
+// A click selects the mark of the field it lands in, so the next key replaces it wherever the
+// caret would have been. While the game is open only a field already entered may be clicked
+// into; any other click leaves the focus where the next throw is due. A field left by the
+// click is stored as by Tab, unless nothing was typed into it: a click is no "0".
+void TFormPinEingabe::clickIntoField(QLineEdit* clicked)
+{
+    auto* current = qobject_cast<QLineEdit*>(focusWidget());
+    if (current && !isThrowField(current))
+        current = nullptr;
+    if (clicked != current) {
+        const QScopedValueRollback<bool> running(m_exitRunning, true);
+        if (current &&
+            (!KeepPrintable(current->text()).isEmpty() ||
+             IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frameOf(current), throwOf(current))])))
+            PinwertExit(current);
+        const bool complete = m_ui->ButtonUebernahme->isEnabled();
+        const bool entered =
+            IsThrowMark(m_throwSheet[ThrowIndex(m_currentGame, frameOf(clicked), throwOf(clicked))]);
+        if (clicked->isEnabled() && (complete || entered))
+            clicked->setFocus(Qt::MouseFocusReason);
+    }
+    if (auto* now = qobject_cast<QLineEdit*>(focusWidget()); now && isThrowField(now))
+        now->selectAll();
 }
 
 void TFormPinEingabe::showScore()
@@ -425,9 +528,16 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            clickIntoField(edit);
+            return true;
+        }
+        break;
     case QEvent::FocusIn: {
         // Entering a field by key or by the dialog selects its mark, so the next key replaces it;
-        // a click leaves the caret where it was put.
+        // a click selects it itself.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason)
@@ -449,12 +559,13 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent)
+PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent,
+                                   const ThrowSheetBytes* stored)
 {
     PinEntryOutcome outcome;
     if (player < 1 || player > PlayerCount)
         return outcome;
-    auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent);
+    auto dialog = std::make_unique<TFormPinEingabe>(day, player, parent, stored);
     if (dialog->exec() == QDialog::Accepted) {
         outcome.ResultCode = PinEntryResult::Accepted;
         outcome.Pins = dialog->pinTotal();

@@ -20,7 +20,9 @@ class TFormPinEingabe : public QDialog
 {
     Q_OBJECT
 public:
-    TFormPinEingabe(const GameDay& day, int player, QWidget* parent = nullptr);
+    // With `stored`, the dialog opens on that sheet to correct it; otherwise blank.
+    TFormPinEingabe(const GameDay& day, int player, QWidget* parent = nullptr,
+                    const ThrowSheetBytes* stored = nullptr);
     ~TFormPinEingabe() override;
 
     const ThrowSheetBytes& throwSheet() const { return m_throwSheet; }
@@ -35,15 +37,21 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The close box and Alt+F4 ask before typed throws are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void arrangeControls();
     void formActivate();
     void clearWorkingState();
+    // The fields, values and scores of a stored sheet.
+    void showStoredSheet(const ThrowSheetBytes& stored);
     void ButtonNeueEingabeClick();
 
     void PinwertChange(QLineEdit* edit);
     void PinwertExit(QLineEdit* edit);
+    // A click into a throw field: see the definition.
+    void clickIntoField(QLineEdit* clicked);
 
     QLineEdit* throwField(int game, int frame, int throwNo) const;
     static int frameOf(const QLineEdit* edit);
@@ -54,7 +62,10 @@ private:
     void storeThrow(int frame, int throwNo, char mark);
     void voidThrow(int frame, int throwNo);
     void recheckFollowingThrow(int frame, int throwNo);
+    void clearVoidedMarking(QLineEdit* edit);
     void gameComplete();
+    // Some field of the game holds a throw, stored or still being typed.
+    bool hasTypedThrows() const;
     void scoreGame();
     // The pins panels and count labels from both games' counters.
     void showScore();
@@ -77,4 +88,6 @@ private:
 // returns PinEntryResult::Accepted + pins + the 60-byte working sheet when accepted with
 // "Übernehmen", PinEntryResult::Closed and 0 pins when closed by the close box (Sheet then
 // unspecified).
-PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent = nullptr);
+// With `stored`, the dialog opens on that sheet for a correction.
+PinEntryOutcome ShowPinEntryDialog(const GameDay& day, int player, QWidget* parent = nullptr,
+                                   const ThrowSheetBytes* stored = nullptr);

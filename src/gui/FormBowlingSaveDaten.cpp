@@ -44,6 +44,7 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
 
     FormCreate(initialDateText);
 
+    m_ui->KalenderSpieltag->setLocale(QLocale(QLocale::German, QLocale::Germany));
     connect(m_ui->KalenderSpieltag, &QCalendarWidget::selectionChanged, this,
             &TFormSaveFile::KalenderSpieltagChange);
     // Enter or a double click on a day confirms, as the default button would.

@@ -218,7 +218,25 @@ void TFormSpielerDialog::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Escape is quickly pressed; typed names are not thrown away without a question.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && gridsChanged() &&
+        ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
+            AnswerYes) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool TFormSpielerDialog::gridsChanged() const
+{
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& slot = m_day.player(n);
+        if (GridCell(gridOf(n), rowOf(n), NameColumn)->text() != slot.Name ||
+            GridCell(gridOf(n), rowOf(n), PaymentColumn)->text() != PaymentClassText(slot.PaymentClass))
+            return true;
+    }
+    return false;
 }
 
 void TFormSpielerDialog::accept()

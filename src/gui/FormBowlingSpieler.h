@@ -35,6 +35,8 @@ private:
     void FormCreate();
     void togglePayment(QTableWidget* grid, int row);
     void ButtonNamenUebernehmenClick();
+    // A name or payment in the grids differs from the game day's.
+    bool gridsChanged() const;
 
     std::unique_ptr<Ui::TFormSpielerDialog> m_ui;
     GameDay& m_day;

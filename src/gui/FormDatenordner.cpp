@@ -1,5 +1,6 @@
 #include "FormDatenordner.h"
 
+#include "KeyboardViews.h"
 #include "LedgerServerSetting.h"
 #include "MessageBox.h"
 #include "Platform.h"
@@ -34,8 +35,9 @@ TFormDatenordner::TFormDatenordner(QWidget* parent)
     m_ui->EditDatenordner->setText(shown(chosen.isEmpty() ? DefaultDataDirectory() : chosen));
     m_ui->LabelDatenordnerHinweis->setText(
         QStringLiteral(
-            "Ein anderer Ordner gilt ab dem nächsten Start von Kegloria. Ohne Einstellung ist es\n") +
+            "Ein anderer Ordner gilt ab dem nächsten Start von Kegloria.\nOhne Einstellung ist es ") +
         shown(DefaultDataDirectory()));
+    RefuseUnassignedAltKeys(m_ui->EditDatenordner);
     connect(m_ui->ButtonDatenordnerWaehlen, &QPushButton::clicked, this,
             &TFormDatenordner::ButtonDatenordnerWaehlenClick);
     connect(m_ui->ButtonDatenordnerStandard, &QPushButton::clicked, this,

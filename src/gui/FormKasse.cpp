@@ -12,9 +12,9 @@
 
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -61,14 +61,16 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
     m_ui->ComboKasseFuer->addItem(QStringLiteral("älteste offene Beträge zuerst"));
     const bool withDay = gameDay.isValid();
     if (withDay)
-        m_ui->ComboKasseFuer->addItem(QStringLiteral("für den Spieltag vom %1").arg(GameDayDateText(gameDay)));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->LabelKasseSpieler, players, m_ui->ButtonKasseBezahlt,
-                                                      m_ui->LabelKasseSumme})
+        m_ui->ComboKasseFuer->addItem(
+            QStringLiteral("für den Spieltag vom %1").arg(GameDayDateText(gameDay)));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->LabelKasseSpieler, players,
+                                                      m_ui->ButtonKasseBezahlt, m_ui->LabelKasseSumme})
         w->setVisible(withDay);
     m_ui->LabelKasseSpieltag->setText(
-        withDay ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
-                : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die Mitglieder mit "
-                                 "ihren offenen Beträgen; eine Zahlung geht an die ältesten offenen Beträge."));
+        withDay
+            ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
+            : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die Mitglieder mit "
+                             "ihren offenen Beträgen; eine Zahlung geht an die ältesten offenen Beträge."));
 
     connect(players, &QTableWidget::currentCellChanged, this, [this](int row) { PlayerRowChanged(row); });
     connect(open, &QTableWidget::currentCellChanged, this, [this](int row) { MemberRowChanged(row); });
@@ -121,11 +123,12 @@ void TFormKasse::ShowPayments(int row)
     }
     if (m_accounts)
         for (const DueChange& c : m_accounts->Changes)
-            notes << (c.DayMissing ? QStringLiteral("Der Spieltag vom %1 fehlt: für %2 sind %3 nicht mehr fällig.")
-                                         .arg(GameDayDateText(c.Date), c.Name, ShownMoney(c.Before))
-                                   : QStringLiteral("Geändert: %1 am Spieltag vom %2: fällig %3 statt %4.")
-                                         .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After),
-                                              ShownMoney(c.Before)));
+            notes << (c.DayMissing
+                          ? QStringLiteral("Der Spieltag vom %1 fehlt: für %2 sind %3 nicht mehr fällig.")
+                                .arg(GameDayDateText(c.Date), c.Name, ShownMoney(c.Before))
+                          : QStringLiteral("Geändert: %1 am Spieltag vom %2: fällig %3 statt %4.")
+                                .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After),
+                                     ShownMoney(c.Before)));
 
     std::vector<QStringList> rows;
     if (m_payments) {
@@ -164,11 +167,11 @@ void TFormKasse::ShowPayments(int row)
             openRows.push_back({m.Name, ShownMoney(m.TotalDue), ShownMoney(m.TotalPaid), ShownMoney(m.Open()),
                                 ShownMoney(m.Credit())});
         if (start != 0)
-            m_ui->LabelKasseOffenSumme->setText(QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3. %4")
-                                                    .arg(start)
-                                                    .arg(ShownMoney(m_accounts->TotalDue()),
-                                                         ShownMoney(m_accounts->TotalPaid()),
-                                                         BookStartSentence(start)));
+            m_ui->LabelKasseOffenSumme->setText(
+                QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3. %4")
+                    .arg(start)
+                    .arg(ShownMoney(m_accounts->TotalDue()), ShownMoney(m_accounts->TotalPaid()),
+                         BookStartSentence(start)));
     }
     if (start == 0)
         m_ui->LabelKasseOffenSumme->setText(BookStartSentence(0));
@@ -198,9 +201,9 @@ void TFormKasse::enableChanges()
                           (!m_payments || m_payments->Refusal.isEmpty() || m_memberChosenBelow);
     const bool member = !currentMember().second.isEmpty();
     m_ui->ButtonKasseKonto->setEnabled(m_accounts.has_value() && member);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->DateKasseEingang, m_ui->EditKasseBetrag,
-                                                      m_ui->ComboKasseFuer, m_ui->EditKasseNotiz,
-                                                      m_ui->ButtonKasseEintragen, m_ui->ButtonKasseZuruecknehmen})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_ui->DateKasseEingang, m_ui->EditKasseBetrag, m_ui->ComboKasseFuer, m_ui->EditKasseNotiz,
+             m_ui->ButtonKasseEintragen, m_ui->ButtonKasseZuruecknehmen})
         w->setEnabled(writable && member);
     m_ui->ButtonKasseBezahlt->setEnabled(writable && currentLine() && currentLine()->Open() > 0 &&
                                          m_payments && m_payments->Refusal.isEmpty());
@@ -362,19 +365,20 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
             if (p.Entry.Cancels == 0 && !p.Entry.Cancelled && p.Entry.Amount > 0)
                 last = &p;
     if (!last) {
-        ShowMessageWithBeep(MessageInformation,
-                            QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.")
-                                .arg(name),
-                            this);
+        ShowMessageWithBeep(
+            MessageInformation,
+            QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.").arg(name),
+            this);
         return;
     }
     const QDate on = m_ui->DateKasseEingang->date();
-    if (ShowMessageWithBeep(MessageConfirmation,
-                            QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
-                                           "Sie bleibt im Mitgliedskonto sichtbar.")
-                                .arg(name, ShownMoney(last->Entry.Amount), GameDayDateText(last->Entry.Received),
-                                     GameDayDateText(on)),
-                            this) != AnswerYes)
+    if (ShowMessageWithBeep(
+            MessageConfirmation,
+            QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
+                           "Sie bleibt im Mitgliedskonto sichtbar.")
+                .arg(name, ShownMoney(last->Entry.Amount), GameDayDateText(last->Entry.Received),
+                     GameDayDateText(on)),
+            this) != AnswerYes)
         return;
     QString error;
     if (!CancelPayment(m_db, last->Entry.Id, on, &error))
@@ -386,11 +390,11 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
 void TFormKasse::ButtonKasseBeginnenClick()
 {
     bool ok = false;
-    const int year = QInputDialog::getInt(this, QStringLiteral("Kassenbuch beginnen"),
-                                          QStringLiteral("Erstes Jahr des Kassenbuchs (Spieltage davor sind nicht "
-                                                         "offen):"),
-                                          m_gameDay.isValid() ? m_gameDay.year() : QDate::currentDate().year(), 1,
-                                          9999, 1, &ok);
+    const int year = QInputDialog::getInt(
+        this, QStringLiteral("Kassenbuch beginnen"),
+        QStringLiteral("Erstes Jahr des Kassenbuchs (Spieltage davor sind nicht "
+                       "offen):"),
+        m_gameDay.isValid() ? m_gameDay.year() : QDate::currentDate().year(), 1, 9999, 1, &ok);
     if (!ok)
         return;
     const QString typed = QInputDialog::getText(this, QStringLiteral("Kassenbuch beginnen"),
@@ -412,7 +416,8 @@ void TFormKasse::ButtonKasseKontoClick()
     const auto [memberId, name] = currentMember();
     if (!m_accounts || name.isEmpty())
         return;
-    const MemberAccount* account = memberId != 0 ? m_accounts->member(memberId) : m_accounts->memberOfName(name);
+    const MemberAccount* account =
+        memberId != 0 ? m_accounts->member(memberId) : m_accounts->memberOfName(name);
     if (account)
         ShowMemberAccount(m_folder, *account, m_accounts->Days, this);
     (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();

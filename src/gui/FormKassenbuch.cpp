@@ -8,6 +8,7 @@
 #include "LedgerText.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "StatusConfirmation.h"
 #include "ui_FormKassenbuch.h"
 
 #include <QDir>
@@ -296,7 +297,9 @@ void TFormKassenbuch::ButtonKassenbuchCsvClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteCsvFile(path, CashBookCsv(*m_book), &error))
+    if (WriteCsvFile(path, CashBookCsv(*m_book), &error))
+        ConfirmExport(this, path);
+    else
         ShowMessageWithBeep(MessageError, error, this);
 }
 

@@ -15,12 +15,14 @@
 #include "GameDayFile.h"
 #include "GameDayFlows.h"
 #include "GameDayModel.h"
+#include "GameDayRecovery.h"
 #include "MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
 #include "Printing.h"
 #include "ReadOnlyBar.h"
 #include "StartUp.h"
+#include "StatusConfirmation.h"
 #include "Tariffs.h"
 #include "UserInterface.h"
 #include "VersionInfo.h"
@@ -30,10 +32,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <utility>
@@ -49,19 +53,92 @@ namespace
 
 constexpr int RowCount = 1 + PlayerCount;
 
+// One change of the game day, kept whole before and after: any kind of change undoes alike.
+class GameDayStep : public QUndoCommand
+{
+public:
+    GameDayStep(const QString& text, RecoveryState before, RecoveryState after,
+                std::function<void(const RecoveryState&)> show)
+        : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)), m_show(std::move(show))
+    {
+    }
+    void undo() override { m_show(m_before); }
+    // Pushed after the change was made: the first redo has nothing to do.
+    void redo() override
+    {
+        if (std::exchange(m_done, false))
+            return;
+        m_show(m_after);
+    }
+
+private:
+    RecoveryState m_before;
+    RecoveryState m_after;
+    std::function<void(const RecoveryState&)> m_show;
+    bool m_done = true;
+};
+
+// "Pins von Anna": what changed from one game day to the next, as the cashier calls it.
+QString stepName(const GameDay& before, const GameDay& after)
+{
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& b = before.player(n);
+        const PlayerSlot& a = after.player(n);
+        if (b.Name != a.Name || b.PaymentClass != a.PaymentClass)
+            return QStringLiteral("Namen");
+    }
+    const auto ofPlayer = [&](const char* what, int n) {
+        return QStringLiteral("%1 von %2").arg(QLatin1String(what), after.player(n).Name);
+    };
+    for (int n = 1; n <= PlayerCount; ++n)
+        if (before.player(n).ThrowSheet != after.player(n).ThrowSheet)
+            return ofPlayer("Spiel", n);
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& b = before.player(n);
+        const PlayerSlot& a = after.player(n);
+        if (b.Participation != a.Participation)
+            return ofPlayer("Teilnahme", n);
+        if (b.Pins != a.Pins)
+            return ofPlayer("Pins", n);
+        if (b.StrikesOfOthers != a.StrikesOfOthers)
+            return ofPlayer("Strikes", n);
+        if (b.Fouls != a.Fouls)
+            return ofPlayer("Fouls", n);
+    }
+    if (before.Variant != after.Variant)
+        return QStringLiteral("Spielvariante");
+    return QStringLiteral("Koeffizienten");
+}
+
+bool sameGameDay(const GameDay& a, const GameDay& b)
+{
+    if (a.GameDayDate != b.GameDayDate || a.Variant != b.Variant || a.Tariffs.PinRate != b.Tariffs.PinRate ||
+        a.Tariffs.StrikeRate != b.Tariffs.StrikeRate || a.Tariffs.FoulRate != b.Tariffs.FoulRate ||
+        a.Tariffs.ViolationFee != b.Tariffs.ViolationFee)
+        return false;
+    for (int n = 1; n <= PlayerCount; ++n) {
+        const PlayerSlot& x = a.player(n);
+        const PlayerSlot& y = b.player(n);
+        if (x.Name != y.Name || x.PaymentClass != y.PaymentClass || x.Participation != y.Participation ||
+            x.ThrowSheet != y.ThrowSheet || x.Pins != y.Pins || x.StrikesOfOthers != y.StrikesOfOthers ||
+            x.Fouls != y.Fouls)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFormBowling>()), m_day(day),
-      m_model(new GameDayModel(day, this))
+      m_model(new GameDayModel(day, this)),
+      m_recovery(new GameDayRecovery([this] { return shownState(); }, this)), m_undo(new QUndoStack(this))
 {
     initMainWindowResources();
     m_ui->setupUi(this);
     FormCreate();
-    // F1 is the desktop's key for a program's manual.
-    auto* manualKey = new QShortcut(QKeySequence::HelpContents, this);
-    manualKey->setObjectName(QStringLiteral("ShortcutHandbuch"));
-    connect(manualKey, &QShortcut::activated, this, [this] { ShowManual(this); });
+    // F1 is the desktop's key for a program's manual, in this window and every other.
+    InstallManualKey();
     // Every few seconds: a folder held elsewhere may have become free. A stat of one small file,
     // nothing while nothing is claimed.
     auto* folderCheck = new QTimer(this);
@@ -70,6 +147,44 @@ TFormBowling::TFormBowling(GameDay& day, QWidget* parent)
     folderCheck->setInterval(3000);
     connect(folderCheck, &QTimer::timeout, this, &TFormBowling::checkDataFolder);
     folderCheck->start();
+    // An editor that is open keeps these keys for its own text.
+    const std::pair<QKeySequence, bool> undoKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), true},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), false},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false}};
+    for (const auto& [keys, undo] : undoKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, m_undo, undo ? &QUndoStack::undo : &QUndoStack::redo);
+    }
+    m_ui->StringGridErgebnis->setUndoStack(m_undo);
+    // Back at the saved step, the game day is in its file again: nothing to recover.
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            m_recovery->ended();
+    });
+    m_lastStep = std::make_unique<RecoveryState>(shownState());
+}
+
+bool TFormBowling::hasUnsavedChanges() const
+{
+    return !m_undo->isClean();
+}
+
+RecoveryState TFormBowling::shownState() const
+{
+    return RecoveryState{m_day, m_ui->LabelSpieltag->text(), m_fileDate, {}};
+}
+
+void TFormBowling::showState(const RecoveryState& state)
+{
+    m_day = state.Day;
+    m_ui->LabelSpieltag->setText(state.Heading);
+    m_fileDate = state.FileDate;
+    (m_day.Variant == RuleVariant::Placement ? m_ui->RadioButtonRalvo : m_ui->RadioButtonDrosk)
+        ->setChecked(true);
+    *m_lastStep = state;
+    ShowGameDay();
+    m_recovery->scheduleWrite();
 }
 
 TFormBowling::~TFormBowling() = default;
@@ -110,6 +225,7 @@ void TFormBowling::FormCreate()
     ResultGrid* grid = m_ui->StringGridErgebnis;
     grid->setPaymentClassHint(m_ui->PanelHintPreisklasse);
     connect(grid, &ResultGrid::pinEntryRequested, this, &TFormBowling::openPinEntry);
+    connect(grid, &ResultGrid::correctionRequested, this, &TFormBowling::correctGame);
     connect(grid, &ResultGrid::storedGameRequested, this, &TFormBowling::showStoredGame);
     connect(grid, &ResultGrid::participationSwitchRequested, this,
             [this](int player) { participationBox(player)->click(); });
@@ -306,22 +422,48 @@ void TFormBowling::arrangeControls()
     setFixedSize(columnLeft + columnWidth + 6, std::max(bottom, panelTop + panelHeight) + 5);
 }
 
+QString ResultGridKeysText()
+{
+    return QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie. Auf dem Namen: Eingabetaste gibt "
+                          "die Würfe ein, Leertaste schaltet die Spielteilnahme um.");
+}
+
+QString ReadOnlyDataFolderMessage(const QString& folder)
+{
+    return QStringLiteral("Der Datenordner %1 ist nur lesbar: Kegloria kann dort nichts speichern.\r\r"
+                          "Seine Spieltage lassen sich laden; eingegebene Daten können nicht gespeichert "
+                          "werden. Bitte geben Sie sich Schreibrecht für den Ordner oder wählen Sie unter "
+                          "\"Info\" → \"Datenordner\" einen anderen.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 void TFormBowling::createDataDirectory()
 {
-    // A folder that exists but cannot be written still offers its game days for loading.
-    if (MakeDataDirectory() && DataDirectoryWritable()) {
-        DataFolderTaken(DataFolderWriteRefusal());
+    const bool there = MakeDataDirectory();
+    if (there && DataDirectoryWritable()) {
+        const QString away = DataFolderAwayNotice();
+        if (!away.isEmpty())
+            ShowMessageWithBeep(MessageInformation, away, this);
+        showDataFolderState(DataFolderWriteRefusal());
         return;
     }
+    // A folder that exists but cannot be written still offers its game days for loading.
     ShowMessageWithBeep(MessageInformation,
-                        QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                       "Eingegebene Daten können nicht gespeichert werden."),
+                        there ? ReadOnlyDataFolderMessage(DataDirectory())
+                              : QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
+                                               "Eingegebene Daten können nicht gespeichert werden."),
                         this);
     m_folderUnwritable = true;
     m_ui->ButtonSpeichern->setEnabled(false);
 }
 
 void TFormBowling::DataFolderTaken(const QString& refusal)
+{
+    showDataFolderState(refusal);
+    offerRecovery();
+}
+
+void TFormBowling::showDataFolderState(const QString& refusal)
 {
     // A folder that cannot be written has been told already; the line still shows it.
     const bool told = refusal.isEmpty() || refusal == m_saveRefusal || m_folderUnwritable;
@@ -413,6 +555,27 @@ void TFormBowling::takeOverDataFolder()
         ShowMessageWithBeep(MessageInformation, refusal, this);
 }
 
+// Only once the folder's lock is decided: a folder another computer holds keeps its files,
+// and the recovery file goes into the user's own folder.
+void TFormBowling::offerRecovery()
+{
+    m_recovery->setDataFolderUsable(m_ui->ButtonSpeichern->isEnabled());
+    if (m_recoveryOffered)
+        return;
+    m_recoveryOffered = true;
+    const std::optional<RecoveryState> state = m_recovery->offerLeftFile(this);
+    if (!state)
+        return;
+    showState(*state);
+    // Not in a file yet: no step back leads to a saved state.
+    m_undo->resetClean();
+}
+
+QString TFormBowling::recoveryFilePath() const
+{
+    return m_recovery->path();
+}
+
 QCheckBox* TFormBowling::participationBox(int player) const
 {
     return findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl%1").arg(player));
@@ -475,6 +638,13 @@ bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && !m_hintsShown)
         return true;
+    // Coming into the grid by keyboard, the keys of its rows are told once, where no row is
+    // covered for long.
+    if (event->type() == QEvent::FocusIn && watched == m_ui->StringGridErgebnis && m_hintsShown) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            ShowStatusConfirmation(this, ResultGridKeysText());
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -515,7 +685,23 @@ void TFormBowling::openPinEntry(int player)
         if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
             return;
     }
-    const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, player, this);
+    acceptPinEntry(player, ShowPinEntryDialog(m_day, player, this));
+}
+
+void TFormBowling::correctGame(int player)
+{
+    m_ui->StringGridErgebnis->hidePaymentClassHint();
+    // Nothing stored: the ordinary entry.
+    if (!HasThrows(m_day, player)) {
+        openPinEntry(player);
+        return;
+    }
+    const ThrowSheetBytes stored = m_day.player(player).ThrowSheet;
+    acceptPinEntry(player, ShowPinEntryDialog(m_day, player, this, &stored));
+}
+
+void TFormBowling::acceptPinEntry(int player, const PinEntryOutcome& outcome)
+{
     if (outcome.ResultCode != PinEntryResult::Accepted)
         return;
     AcceptThrowSheet(m_day, player, outcome);
@@ -579,9 +765,14 @@ void TFormBowling::ButtonLadenClick()
     if (!loaded.loaded)
         return;
     m_ui->LabelSpieltag->setText(loaded.heading);
-    ShowGameDay();
-    m_unsavedChanges = false;
     m_fileDate = GameDayDateFromText(m_day.GameDayDate);
+    ShowGameDay();
+    m_undo->push(new GameDayStep(QStringLiteral("Laden"), *m_lastStep, shownState(),
+                                 [this](const RecoveryState& state) { showState(state); }));
+    *m_lastStep = shownState();
+    m_undo->setClean();
+    // The game day on screen is the file's.
+    m_recovery->ended();
 }
 
 void TFormBowling::ButtonSpeichernClick()
@@ -597,12 +788,14 @@ bool TFormBowling::saveGameDay()
     checkDataFolder();
     if (!m_ui->ButtonSpeichern->isEnabled())
         return false;
-    const SaveFlowResult saved = RunSaveFlow(this, m_day);
+    const SaveFlowResult saved = RunSaveFlow(this, m_day, &m_lastSave);
     if (saved.dateChosen)
         m_ui->LabelSpieltag->setText(saved.heading);
     if (saved.written) {
-        m_unsavedChanges = false;
+        m_undo->setClean();
         m_fileDate = saved.date;
+        m_lastSave = saved;
+        m_recovery->saved();
     }
     return saved.written;
 }
@@ -665,9 +858,9 @@ void TFormBowling::ButtonKasseClick()
     if (!m_saveRefusal.isEmpty()) {
         // Nothing can be saved or paid while the folder is held elsewhere: the Kasse only shows,
         // and a day typed here is not offered for saving.
-        if (m_unsavedChanges)
+        if (hasUnsavedChanges())
             gameDay = QDate();
-    } else if (m_unsavedChanges || !gameDay.isValid()) {
+    } else if (hasUnsavedChanges() || !gameDay.isValid()) {
         switch (ShowMessageWithBeep(MessageWarning,
                                     QStringLiteral("Der Spieltag im Fenster ist nicht gespeichert. Zahlungen "
                                                    "werden unter dem Datum des gespeicherten Spieltags "
@@ -691,12 +884,18 @@ void TFormBowling::ButtonKasseClick()
 
 void TFormBowling::markChanged()
 {
-    m_unsavedChanges = true;
+    m_recovery->scheduleWrite();
+    if (sameGameDay(m_lastStep->Day, m_day))
+        return;
+    RecoveryState now = shownState();
+    m_undo->push(new GameDayStep(stepName(m_lastStep->Day, m_day), *m_lastStep, now,
+                                 [this](const RecoveryState& state) { showState(state); }));
+    *m_lastStep = std::move(now);
 }
 
 bool TFormBowling::mayDiscardChanges()
 {
-    if (!m_unsavedChanges)
+    if (!hasUnsavedChanges())
         return true;
     switch (ShowMessageWithBeep(MessageWarning, QStringLiteral("Sollen die Änderungen gespeichert werden ?"),
                                 this)) {
@@ -715,8 +914,10 @@ bool TFormBowling::mayDiscardChanges()
 
 void TFormBowling::closeEvent(QCloseEvent* event)
 {
-    if (mayDiscardChanges())
-        event->accept();
-    else
+    if (!mayDiscardChanges()) {
         event->ignore();
+        return;
+    }
+    m_recovery->ended();
+    event->accept();
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "GameDayFlows.h"
+
 #include <QDate>
 #include <QWidget>
 #include <memory>
 
 struct CashBoxResult;
+struct PinEntryOutcome;
 struct GameDay;
 class GameDayModel;
+class GameDayRecovery;
+class QUndoStack;
+struct RecoveryState;
 class QCheckBox;
 class QTableView;
 class ReadOnlyBar;
@@ -37,15 +43,20 @@ public:
     const CashBoxResult& cashBox() const;
     bool hintsShown() const { return m_hintsShown; }
     // The game day has changes that are not in a file yet.
-    bool hasUnsavedChanges() const { return m_unsavedChanges; }
+    bool hasUnsavedChanges() const;
+    // Every change of the game day is a step here; its clean state is the saved one.
+    QUndoStack* undoStack() const { return m_undo; }
 
     // The results printout: the window on white without its command buttons, the help box and
     // the variant buttons, no cell marked; the keyboard stays on the result grid.
     WindowPicture resultsPicture();
 
     // The data folder's lock was taken, or refused with `refusal`: then saving is switched off,
-    // the line over the grid says so and the cashier is told why.
+    // the line over the grid says so and the cashier is told why. Then a game day left unsaved by
+    // a crash is offered.
     void DataFolderTaken(const QString& refusal);
+    // Where the game day is kept for the case of a crash.
+    QString recoveryFilePath() const;
 
 Q_SIGNALS:
     void recomputed();
@@ -73,10 +84,16 @@ private:
     void setUpGrids();
     void arrangeControls();
     void createDataDirectory();
+    // The lock decided: saving, the read-only line and the messages follow it.
+    void showDataFolderState(const QString& refusal);
+    void offerRecovery();
 
     void showCashBox();
     void headerRightClick(int column);
     void openPinEntry(int player);
+    // The player's stored game in the pin entry, to change single throws.
+    void correctGame(int player);
+    void acceptPinEntry(int player, const PinEntryOutcome& outcome);
     void showStoredGame(int player);
     void CheckBoxFehlClick(QCheckBox* box, bool checked);
     void CheckBoxHilfeZeigenClick(bool checked);
@@ -86,6 +103,9 @@ private:
     QCheckBox* participationBox(int player) const;
     void setParticipationBoxes();
     void markChanged();
+    // The game day, heading and file date as they are now.
+    RecoveryState shownState() const;
+    void showState(const RecoveryState& state);
     // Offers to save unsaved changes; false when the user wants to go back.
     bool mayDiscardChanges();
     // Saves through the date dialog; true when the file was written.
@@ -107,12 +127,18 @@ private:
     std::unique_ptr<Ui::TFormBowling> m_ui;
     GameDay& m_day;
     GameDayModel* m_model;
+    GameDayRecovery* m_recovery;
+    bool m_recoveryOffered = false;
     bool m_suppressParticipationEvents = false;
     bool m_hintsShown = true;
-    bool m_unsavedChanges = false;
+    QUndoStack* m_undo;
+    // The game day as of the last step: the next step's "before".
+    std::unique_ptr<RecoveryState> m_lastStep;
     // The date of the file that holds the game day as shown (loaded or saved): payments are
     // kept under it.
     QDate m_fileDate;
+    // This window's last save: saving there again replaces it without a question.
+    SaveFlowResult m_lastSave;
     // Why saving is switched off, when another copy has the data folder open or no lock can be
     // made in it.
     QString m_saveRefusal;
@@ -120,3 +146,10 @@ private:
     bool m_folderUnwritable = false;
     ReadOnlyBar* m_readOnlyBar = nullptr;
 };
+
+// The message of a data folder that exists but cannot be written: it names the folder, and
+// says what still works and what the cashier can do.
+QString ReadOnlyDataFolderMessage(const QString& folder);
+
+// What the keys do in the result grid, told in the status line when the keyboard comes in.
+QString ResultGridKeysText();

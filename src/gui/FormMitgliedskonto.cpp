@@ -8,6 +8,7 @@
 #include "LedgerDialogs.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "StatusConfirmation.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -46,8 +47,9 @@ TFormMitgliedskonto::TFormMitgliedskonto(const QString& folder, const MemberAcco
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("TableMitgliedskonto"));
     m_table->setColumnCount(5);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Buchung"), QStringLiteral("Fällig"),
-                                        QStringLiteral("Bezahlt"), QStringLiteral("Saldo")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Buchung"),
+                                        QStringLiteral("Fällig"), QStringLiteral("Bezahlt"),
+                                        QStringLiteral("Saldo")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,13 +89,16 @@ TFormMitgliedskonto::TFormMitgliedskonto(const QString& folder, const MemberAcco
 
 void TFormMitgliedskonto::ButtonMitgliedskontoCsvClick()
 {
-    const QString suggested = QDir(m_folder).filePath(QStringLiteral("Mitgliedskonto_%1.csv").arg(m_account.Name));
+    const QString suggested =
+        QDir(m_folder).filePath(QStringLiteral("Mitgliedskonto_%1.csv").arg(m_account.Name));
     const QString path = ChooseSaveFileName(this, QStringLiteral("Mitgliedskonto als CSV-Datei speichern"),
                                             suggested, QStringLiteral("CSV-Dateien (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
+    if (WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
+        ConfirmExport(this, path);
+    else
         ShowMessageWithBeep(MessageError, error, this);
 }
 
@@ -102,7 +107,8 @@ void TFormMitgliedskonto::ButtonMitgliedskontoDruckClick()
     QTextDocument document;
     document.setHtml(MemberAccountHtml(m_account, m_days));
     PrintDocument(this, QStringLiteral("das Mitgliedskonto von %1").arg(m_account.Name),
-                  QStringLiteral("Mitgliedskonto_%1.pdf").arg(m_account.Name), [&document](QPagedPaintDevice& device) {
+                  QStringLiteral("Mitgliedskonto_%1.pdf").arg(m_account.Name),
+                  [&document](QPagedPaintDevice& device) {
                       document.print(&device);
                       return true;
                   });
@@ -115,10 +121,11 @@ QString MemberAccountHtml(const MemberAccount& account, const std::vector<BookDa
                                   "<th>Buchung</th><th>Fällig</th><th>Bezahlt</th><th>Saldo</th></tr>")
                        .arg(account.Name.toHtmlEscaped());
     for (const StatementLine& l : AccountStatement(account, days))
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
-                               "<td align=\"right\">%5</td></tr>")
-                    .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(), moneyOrEmpty(l.Due), moneyOrEmpty(l.Paid),
-                         ShownMoney(l.Balance));
+        html +=
+            QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
+                           "<td align=\"right\">%5</td></tr>")
+                .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(), moneyOrEmpty(l.Due),
+                     moneyOrEmpty(l.Paid), ShownMoney(l.Balance));
     html += QStringLiteral("</table><p>%1</p>").arg(balanceText(account).toHtmlEscaped());
     return html;
 }

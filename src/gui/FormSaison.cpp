@@ -9,6 +9,7 @@
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "StatusConfirmation.h"
 #include "ProgramModules.h"
 #include "SeasonCharts.h"
 #include "ui_FormSaison.h"
@@ -213,7 +214,9 @@ void TFormSaison::ButtonSaisonCsvClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteCsvFile(path, SeasonCsv(m_season), &error))
+    if (WriteCsvFile(path, SeasonCsv(m_season), &error))
+        ConfirmExport(this, path);
+    else
         ShowMessageWithBeep(MessageError, error, this);
 }
 

@@ -1,6 +1,7 @@
 #include "GameDayFlows.h"
 
 #include "FileChoice.h"
+#include "CheckedFile.h"
 #include "FormBowlingOpenDaten.h"
 #include "LedgerReconcile.h"
 #include "FormBowlingSaveDaten.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -34,27 +36,53 @@ bool liesInDataDirectory(const QString& path)
     return !folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath();
 }
 
+// A file of the date that holds another game day (one loaded to look at, say) is not
+// replaced by a Return too many.
+bool mayReplace(const QString& path, const QDate& date, const QByteArray& bytes,
+                const SaveFlowResult* previous, QWidget* parent)
+{
+    // Nothing there, or nothing to compare: the writer refuses links and reports what it cannot
+    // write itself.
+    const FileReadResult existing = ReadRegularFile(path, GameDayFileSize);
+    if (existing.Outcome != FileReadResult::Read || existing.Bytes == bytes ||
+        (previous && previous->written && previous->date == date && existing.Bytes == previous->bytes))
+        return true;
+    const QString question = QStringLiteral("Den Spieltag vom %1 ersetzen?")
+                                 .arg(QLocale().toString(date, QStringLiteral("d. MMMM yyyy")));
+    return ShowMessageWithBeep(MessageCautiousConfirmation, question, parent) == AnswerYes;
+}
+
 } // namespace
 
-SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day)
+SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day, const SaveFlowResult* previous)
 {
     SaveFlowResult result;
     const QDate date = ChooseSaveDate(day.GameDayDate, parent);
     if (!date.isValid())
         return result;
+    const QString path = DataDirectory() + GameDayFileName(date);
+    QString error;
+    const std::optional<QByteArray> bytes = EncodeGameDayFile(day, VersionInfo().FileVersion, &error);
+    if (bytes && !mayReplace(path, date, *bytes, previous, parent))
+        return result;
     result.dateChosen = true;
     result.date = date;
     result.heading = GameDayHeading(date);
+    if (!bytes) {
+        ShowMessageWithBeep(MessageError, error, parent);
+        return result;
+    }
 
     // The folder is made at start-up; it may have gone since.
     QDir().mkpath(DataDirectory());
-    QString error;
-    result.written =
-        WriteGameDayFile(DataDirectory() + GameDayFileName(date), day, VersionInfo().FileVersion, &error);
-    if (!result.written)
-        ShowMessageWithBeep(MessageError, error, parent);
-    else
-        TellLedgerAboutSavedDay(parent, date, day.Variant);
+    const FileWriteResult written = WriteFileReplacing(path, *bytes);
+    result.written = written.Written;
+    if (!result.written) {
+        ShowMessageWithBeep(MessageError, written.Message, parent);
+        return result;
+    }
+    result.bytes = *bytes;
+    TellLedgerAboutSavedDay(parent, date, day.Variant);
     return result;
 }
 

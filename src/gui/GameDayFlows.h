@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -14,11 +15,15 @@ struct SaveFlowResult {
     // The chosen date; invalid when the dialog was cancelled.
     QDate date;
     bool written = false;
+    // What was written.
+    QByteArray bytes;
 };
 
-// "&Speichern": asks for the date and writes the game day into the data folder. Failures are
-// reported to the user here.
-SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day);
+// "&Speichern": asks for the date and writes the game day into the data folder. A file of that
+// date that holds another game day is replaced only after the user's yes; one that holds the
+// same bytes, or what `previous` (this window's last save) wrote there, is replaced at once.
+// Failures are reported to the user here.
+SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day, const SaveFlowResult* previous = nullptr);
 
 // "Speichern unter …" while the data folder can only be read: asks for the date and a file in
 // another folder and writes the game day there, so that typed work is never only discardable.

@@ -15,11 +15,6 @@ Q_LOGGING_CATEGORY(lcCashBox, "kegloria.cashbox", QtWarningMsg)
 namespace
 {
 
-// On the counts: the keys of the row, since the mouse shows the payment class on the name.
-const QString RowKeysHint = QStringLiteral("Zahl eintippen, die Eingabetaste übernimmt sie.\n"
-                                           "Auf dem Namen: Eingabetaste gibt die Würfe ein,\n"
-                                           "Leertaste schaltet die Spielteilnahme um.");
-
 QString columnTitle(int column)
 {
     switch (column) {
@@ -121,10 +116,9 @@ QVariant GameDayModel::data(const QModelIndex& index, int role) const
         }
     }
     if (const int* count = countOf(n, column)) {
+        // No hint: it would cover the rows below; the keys are told in the status line.
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QString::number(*count);
-        if (role == Qt::ToolTipRole)
-            return RowKeysHint;
         return {};
     }
     if (role != Qt::DisplayRole)

@@ -12,8 +12,9 @@ public:
     virtual ~IntroVideoPlayer() = default;
 
     // Plays the stream in the video area and returns when it has ended (true), failed, was
-    // stopped or ran over `maximumMilliseconds`; events are handled meanwhile. `name` only
-    // names the stream. A stalled back end counts as failed after `loadingMilliseconds`.
+    // stopped or played longer than `maximumMilliseconds` after it was loaded; events are
+    // handled meanwhile. `name` only names the stream. Loading takes as long as it takes while
+    // the back end is heard from; one that gives no sign for `loadingMilliseconds` has failed.
     virtual bool Play(QIODevice* video, const QUrl& name, int maximumMilliseconds,
                       int loadingMilliseconds) = 0;
     // Ends a running Play.

@@ -142,3 +142,32 @@ void MakeBrowseOnly(QAbstractItemView* view)
     view->setTabKeyNavigation(false);
     view->installEventFilter(new SearchKeyFilter(view));
 }
+
+namespace
+{
+
+class AltKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // A letter with Alt reaches the field only when no accelerator took it.
+            if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier) &&
+                !key->text().isEmpty() && key->text().at(0).isPrint())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void RefuseUnassignedAltKeys(QLineEdit* edit)
+{
+    edit->installEventFilter(new AltKeyFilter(edit));
+}

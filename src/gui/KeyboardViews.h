@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLineEdit;
 
 // A grid whose current cell moves only where the user moves it. Typed keys never search
 // ("type to find"); a click on the current cell opens its editor at once, so that keys
@@ -58,3 +59,7 @@ public:
 // For views that only show: letters and digits typed into them do nothing, and Tab goes
 // on to the next control instead of walking the cells.
 void MakeBrowseOnly(QAbstractItemView* view);
+
+// Alt with a letter that no control of the window has would type that letter into a text
+// field: in these fields it types nothing.
+void RefuseUnassignedAltKeys(QLineEdit* edit);

@@ -18,16 +18,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::optional<qint64> AskMemberForName(QWidget* parent, const QString& name, const std::vector<Member>& members)
+std::optional<qint64> AskMemberForName(QWidget* parent, const QString& name,
+                                       const std::vector<Member>& members)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FormMitgliedName"));
     dialog.setWindowTitle(QStringLiteral("Neuer Name in der Kasse"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QLabel(QStringLiteral("Den Namen \"%1\" kennt die Kasse noch nicht. Ist das ein neues Mitglied "
-                                           "oder der neue Name eines Mitglieds?")
-                                .arg(name),
-                            &dialog);
+    auto* text =
+        new QLabel(QStringLiteral("Den Namen \"%1\" kennt die Kasse noch nicht. Ist das ein neues Mitglied "
+                                  "oder der neue Name eines Mitglieds?")
+                       .arg(name),
+                   &dialog);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -76,9 +78,10 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
 
     QStringList notes;
     for (const QString& name : day->SharedNames)
-        notes << QStringLiteral("Im Spieltag vom %1 heißen mehrere Spieler \"%2\". In der Kasse werden ihre Beträge "
-                                "einem Mitglied zugerechnet; bitte die Namen unterscheiden, bevor für sie "
-                                "kassiert wird.")
+        notes << QStringLiteral(
+                     "Im Spieltag vom %1 heißen mehrere Spieler \"%2\". In der Kasse werden ihre Beträge "
+                     "einem Mitglied zugerechnet; bitte die Namen unterscheiden, bevor für sie "
+                     "kassiert wird.")
                      .arg(GameDayDateText(date), name);
     if (!notes.isEmpty())
         ShowMessageWithBeep(MessageWarning, notes.join(QStringLiteral("\r\r")), parent);
@@ -117,13 +120,15 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
             continue;
         changes << QStringLiteral("%1 am %2: %3 statt %4 (%5%6)")
                        .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After), ShownMoney(c.Before),
-                            c.After > c.Before ? QStringLiteral("+") : QString(), ShownMoney(c.After - c.Before));
+                            c.After > c.Before ? QStringLiteral("+") : QString(),
+                            ShownMoney(c.After - c.Before));
     }
     if (!changes.isEmpty())
-        ShowMessageWithBeep(MessageInformation,
-                            QStringLiteral("Der gespeicherte Spieltag ändert, was Mitglieder mit Zahlungen schulden:"
-                                           "\r\r%1\r\rWas dadurch zu viel bezahlt ist, wird als Guthaben mit den "
-                                           "nächsten Beträgen verrechnet.")
-                                .arg(changes.join(QLatin1Char('\r'))),
-                            parent);
+        ShowMessageWithBeep(
+            MessageInformation,
+            QStringLiteral("Der gespeicherte Spieltag ändert, was Mitglieder mit Zahlungen schulden:"
+                           "\r\r%1\r\rWas dadurch zu viel bezahlt ist, wird als Guthaben mit den "
+                           "nächsten Beträgen verrechnet.")
+                .arg(changes.join(QLatin1Char('\r'))),
+            parent);
 }

@@ -11,7 +11,8 @@ class QWidget;
 
 // A name met for the first time: the cashier says whether it is a new member or the new name of
 // one he has. Nothing when he cancels: he is asked again next time.
-std::optional<qint64> AskMemberForName(QWidget* parent, const QString& name, const std::vector<Member>& members);
+std::optional<qint64> AskMemberForName(QWidget* parent, const QString& name,
+                                       const std::vector<Member>& members);
 
 // After a game day was saved: names met for the first time are offered once, two slots of one
 // name are pointed out, and changed dues of a day with payments are told. Only where the book

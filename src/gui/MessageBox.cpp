@@ -32,6 +32,7 @@ KindStyle styleOf(MessageKind kind)
 {
     switch (kind) {
     case MessageConfirmation:
+    case MessageCautiousConfirmation:
         return {QMessageBox::Question, "Bestätigen", "dialog-question"};
     case MessageWarning:
         return {QMessageBox::Warning, "Warnung", "dialog-warning"};
@@ -89,7 +90,7 @@ void playSound(const char* soundId)
 
 int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
 {
-    if (kind < MessageInformation || kind > MessagePlain)
+    if (kind < MessageInformation || kind > MessageCautiousConfirmation)
         kind = MessageInformation;
     if (messageHook())
         return messageHook()(kind, text);
@@ -110,7 +111,8 @@ int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
         int code;
     };
     std::vector<Choice> choices;
-    const bool question = kind == MessageConfirmation || kind == MessageWarning;
+    const bool question =
+        kind == MessageConfirmation || kind == MessageWarning || kind == MessageCautiousConfirmation;
     if (question) {
         choices = {{"&Ja", QMessageBox::YesRole, AnswerYes}, {"&Nein", QMessageBox::NoRole, AnswerNo}};
         if (kind == MessageWarning)
@@ -121,7 +123,7 @@ int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
     std::vector<std::pair<QPushButton*, int>> buttons;
     for (const Choice& c : choices)
         buttons.emplace_back(box.addButton(QString::fromUtf8(c.caption), c.role), c.code);
-    box.setDefaultButton(buttons.front().first);
+    box.setDefaultButton(kind == MessageCautiousConfirmation ? buttons.back().first : buttons.front().first);
     if (question)
         box.setEscapeButton(buttons.back().first);
 
@@ -134,7 +136,9 @@ int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
         if (box.clickedButton() == button)
             return code;
     // Closed without a button (only possible where Escape has no button).
-    return kind == MessageWarning ? AnswerCancel : (kind == MessageConfirmation ? AnswerNo : AnswerOk);
+    if (kind == MessageWarning)
+        return AnswerCancel;
+    return question ? AnswerNo : AnswerOk;
 }
 
 void SetMessageHook(MessageHook hook)

@@ -12,6 +12,8 @@ enum MessageKind : int {
     MessageWarning = 2,      // "Warnung", "&Ja" / "&Nein" / "Abbrechen"
     MessageError = 3,        // "Fehler", "OK"
     MessagePlain = 4,        // the program's title, no icon, "OK"
+    // "Bestätigen", "&Ja" / "&Nein" with "&Nein" the default: before work would be lost.
+    MessageCautiousConfirmation = 5,
 };
 
 // Button codes returned by ShowMessageWithBeep.

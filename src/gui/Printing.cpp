@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "PrinterAccess.h"
 #include "ProgramModules.h"
+#include "StatusConfirmation.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -366,6 +367,8 @@ void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
         reportFailure(parent, *output, capitalized(what));
     } else if (!written.Written) {
         ShowMessageWithBeep(MessageError, written.Message, parent);
+    } else if (output->isFile()) {
+        ConfirmExport(parent, output->fileName());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -44,6 +45,11 @@ ResultGrid::ResultGrid(QWidget* parent) : KeyboardTableView(parent)
 void ResultGrid::setPaymentClassHint(QLabel* hint)
 {
     m_hint = hint;
+}
+
+void ResultGrid::setUndoStack(QUndoStack* steps)
+{
+    m_steps = steps;
 }
 
 void ResultGrid::hidePaymentClassHint()
@@ -127,6 +133,11 @@ void ResultGrid::keyPressEvent(QKeyEvent* event)
 {
     if (const int player = playerOfName(currentIndex())) {
         const int key = event->key();
+        if (key == Qt::Key_F2 && event->modifiers() == Qt::ShiftModifier) {
+            event->accept();
+            Q_EMIT correctionRequested(player);
+            return;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
             event->accept();
             Q_EMIT pinEntryRequested(player);
@@ -158,13 +169,34 @@ void ResultGrid::showNameMenu(int player, const QPoint& globalPos)
     menu.setObjectName(QStringLiteral("MenuSpieler"));
     QAction* entry = menu.addAction(QStringLiteral("&Würfe eingeben …"));
     QAction* stored = menu.addAction(QStringLiteral("Gespeichertes &Spiel ansehen …"));
-    stored->setEnabled(currentIndex().data(GameDayModel::HasThrowsRole).toBool());
+    QAction* correct = menu.addAction(QStringLiteral("Spiel &korrigieren …"));
+    correct->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    const bool hasThrows = currentIndex().data(GameDayModel::HasThrowsRole).toBool();
+    stored->setEnabled(hasThrows);
+    correct->setEnabled(hasThrows);
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    if (m_steps) {
+        menu.addSeparator();
+        undo = menu.addAction(QStringLiteral("&Rückgängig: ") + m_steps->undoText());
+        undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo->setEnabled(m_steps->canUndo());
+        redo = menu.addAction(QStringLiteral("Wieder&holen: ") + m_steps->redoText());
+        redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        redo->setEnabled(m_steps->canRedo());
+    }
     menu.setActiveAction(entry);
     QAction* chosen = menu.exec(globalPos, entry);
     if (chosen == entry)
         Q_EMIT pinEntryRequested(player);
     else if (chosen == stored)
         Q_EMIT storedGameRequested(player);
+    else if (chosen == correct)
+        Q_EMIT correctionRequested(player);
+    else if (chosen && chosen == undo)
+        m_steps->undo();
+    else if (chosen && chosen == redo)
+        m_steps->redo();
 }
 
 void ResultGrid::focusOutEvent(QFocusEvent* event)

@@ -3,6 +3,7 @@
 #include "KeyboardViews.h"
 
 class QLabel;
+class QUndoStack;
 
 // The main window's result grid over the game-day model: names and counts, the titles in
 // row 0. A player's pin entry opens from his name by a right click, Enter or F2 and from the
@@ -18,9 +19,13 @@ public:
     // The label, a child of the window, that shows the payment class under the pointer.
     void setPaymentClassHint(QLabel* hint);
     void hidePaymentClassHint();
+    // The window's steps: the name's menu offers to undo and redo them.
+    void setUndoStack(QUndoStack* steps);
 
 Q_SIGNALS:
     void pinEntryRequested(int player);
+    // The stored game opened in the pin entry to correct it: Shift+F2 or the name's menu.
+    void correctionRequested(int player);
     void storedGameRequested(int player);
     void participationSwitchRequested(int player);
     void titleRightClicked(int column);
@@ -41,4 +46,5 @@ private:
     void showNameMenu(int player, const QPoint& globalPos);
 
     QLabel* m_hint = nullptr;
+    QUndoStack* m_steps = nullptr;
 };

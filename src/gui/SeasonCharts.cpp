@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "ProgramModules.h"
 #include "SeasonChartDrawing.h"
+#include "StatusConfirmation.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -247,6 +248,8 @@ void TSeasonCharts::ButtonDiagrammPngClick()
         WriteChartFile(path, png, &error);
     if (!error.isEmpty())
         ShowMessageWithBeep(MessageError, error, this);
+    else
+        ConfirmExport(this, path);
 }
 
 QImage SeasonPlayerChartImage(const Season& season, int playerIndex, const QSize& size)

@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QWidget>
 
 #include <memory>
 
@@ -64,6 +67,33 @@ bool lockHeldByAnother(const QString& path)
     return lock->error() == QLockFile::LockFailedError;
 }
 
+// Beside the lock, in the same private folder: the running program's channel.
+QString channelPath(const QString& lockPath)
+{
+    QString path = lockPath;
+    path.chop(int(qstrlen(".lock")));
+    return path + QStringLiteral(".channel");
+}
+
+QString& programTitleOfLock()
+{
+    static QString title;
+    return title;
+}
+
+// The request reaches a program that may be busy with a dialog: it comes later or not at all,
+// and the message of this start is shown either way.
+void askRunningInstanceToShowItself(const QString& lockPath)
+{
+    QLocalSocket socket;
+    socket.connectToServer(channelPath(lockPath));
+    if (!socket.waitForConnected(1000))
+        return;
+    socket.write("vorn\n");
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+}
+
 } // namespace
 
 QString InstanceLockPath(const QString& programTitle)
@@ -91,9 +121,42 @@ bool IsFirstInstance(const QString& programTitle)
 {
     const QString path = InstanceLockPath(programTitle);
     const bool running = IsDevEnvironmentRunning() ? heldByRunningProcess(path) : lockHeldByAnother(path);
-    if (!running)
+    if (!running) {
+        programTitleOfLock() = programTitle;
         return true;
+    }
+    askRunningInstanceToShowItself(path);
     ShowMessageWithBeep(MessageInformation, QStringLiteral("Das Programm ") + programTitle +
                                                 QStringLiteral(" ist bereits gestartet !"));
     return false;
+}
+
+void ListenForLaterStarts(std::function<void()> bringToFront)
+{
+    if (!instanceLock())
+        return;
+    const QString path = channelPath(InstanceLockPath(programTitleOfLock()));
+    // A channel left by a crashed instance is in the way; the lock says it is not in use.
+    QLocalServer::removeServer(path);
+    auto* server = new QLocalServer(qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, bringToFront] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            bringToFront();
+        }
+    });
+}
+
+void BringWindowToFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

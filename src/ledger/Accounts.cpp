@@ -35,11 +35,14 @@ void SettleAccount(MemberAccount& account)
         account.TotalDue += d.Due;
     }
     std::vector<Cents> left;
+    left.reserve(account.Payments.size());
     for (AccountPayment& p : account.Payments) {
         p.Settles.clear();
         account.TotalPaid += p.Entry.Amount;
         left.push_back(p.Entry.Cancelled || p.Entry.Cancels != 0 ? 0 : p.Entry.Amount);
     }
+    // A book of many years holds thousands of dues and payments a member: every step below
+    // walks each list once.
     auto settle = [&](size_t i, DueState& d) {
         const Cents amount = std::min(left[i], d.Open());
         if (amount <= 0)
@@ -52,14 +55,22 @@ void SettleAccount(MemberAccount& account)
         else
             p.Settles.push_back({d.Date, amount});
     };
+    const auto byDate = [](const DueState& d, const QDate& date) { return d.Date < date; };
+    for (size_t i = 0; i < account.Payments.size(); ++i) {
+        const QDate chosen = account.Payments[i].Entry.ForGameDay;
+        if (!chosen.isValid())
+            continue;
+        for (auto d = std::lower_bound(account.Dues.begin(), account.Dues.end(), chosen, byDate);
+             d != account.Dues.end() && d->Date == chosen && left[i] > 0; ++d)
+            settle(i, *d);
+    }
+    size_t oldest = 0;
     for (size_t i = 0; i < account.Payments.size(); ++i)
-        if (account.Payments[i].Entry.ForGameDay.isValid())
-            for (DueState& d : account.Dues)
-                if (d.Date == account.Payments[i].Entry.ForGameDay)
-                    settle(i, d);
-    for (size_t i = 0; i < account.Payments.size(); ++i)
-        for (DueState& d : account.Dues)
-            settle(i, d);
+        while (left[i] > 0 && oldest < account.Dues.size()) {
+            settle(i, account.Dues[oldest]);
+            if (account.Dues[oldest].Open() <= 0)
+                ++oldest;
+        }
     for (size_t i = 0; i < account.Payments.size(); ++i) {
         account.Payments[i].Unsettled = left[i];
         std::sort(account.Payments[i].Settles.begin(), account.Payments[i].Settles.end(),
@@ -111,8 +122,8 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant varia
     return LoadAccounts(db, ListSeasonFolder(db.folder()), variant, error);
 }
 
-std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           QString* error)
+std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, QString* error)
 {
     std::optional<BookDues> dues = ReadBookDues(db, folder, variant, error);
     if (!dues)
@@ -141,7 +152,8 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolde
             MemberAccount& a = id != 0 ? byId[id] : byUnknownName[due.Name];
             if (id == 0)
                 a.Name = due.Name;
-            a.Dues.push_back(DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
+            a.Dues.push_back(
+                DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
         }
 
     QSqlQuery q = db.query();
@@ -191,8 +203,10 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
     for (const DueState& d : account.Dues) {
         StatementLine line;
         line.Date = d.Date;
-        line.Text = d.Missing ? QStringLiteral("Spieltag vom %1 (Datei fehlt, nichts fällig)").arg(GameDayDateText(d.Date))
-                              : QStringLiteral("Spieltag vom %1").arg(GameDayDateText(d.Date));
+        line.Text =
+            d.Missing
+                ? QStringLiteral("Spieltag vom %1 (Datei fehlt, nichts fällig)").arg(GameDayDateText(d.Date))
+                : QStringLiteral("Spieltag vom %1").arg(GameDayDateText(d.Date));
         if (d.Name != account.Name)
             line.Text += QStringLiteral(" als %1").arg(d.Name);
         line.Due = d.Due;
@@ -211,9 +225,11 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
         } else {
             line.Text = QStringLiteral("Zahlung");
             if (p.Entry.ForGameDay.isValid())
-                line.Text += dayMissing(p.Entry.ForGameDay)
-                                 ? QStringLiteral(" für Spieltag %1 (Spieltag fehlt)").arg(GameDayDateText(p.Entry.ForGameDay))
-                                 : QStringLiteral(" für Spieltag %1").arg(GameDayDateText(p.Entry.ForGameDay));
+                line.Text +=
+                    dayMissing(p.Entry.ForGameDay)
+                        ? QStringLiteral(" für Spieltag %1 (Spieltag fehlt)")
+                              .arg(GameDayDateText(p.Entry.ForGameDay))
+                        : QStringLiteral(" für Spieltag %1").arg(GameDayDateText(p.Entry.ForGameDay));
             if (p.Entry.Cancelled)
                 line.Text += QStringLiteral(" (zurückgenommen)");
             else
@@ -225,9 +241,8 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
         lines.push_back(line);
     }
     // Dues before payments on one date; each kind keeps its own order.
-    std::stable_sort(lines.begin(), lines.end(), [&](const StatementLine& a, const StatementLine& b) {
-        return a.Date < b.Date;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const StatementLine& a, const StatementLine& b) { return a.Date < b.Date; });
     Q_UNUSED(dueLines);
     Cents balance = 0;
     for (StatementLine& line : lines) {

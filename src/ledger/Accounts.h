@@ -58,7 +58,7 @@ struct MemberAccount {
     // 0 for a name the ledger has not met yet.
     qint64 MemberId = 0;
     QString Name;
-    std::vector<DueState> Dues;          // in date order
+    std::vector<DueState> Dues;           // in date order
     std::vector<AccountPayment> Payments; // in journal order
     Cents TotalDue = 0;
     // Money received, less what was taken back.
@@ -94,8 +94,8 @@ struct LedgerAccounts {
 };
 
 // Every member's account from the book's game days and the journal.
-std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           QString* error);
+std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, QString* error);
 std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant variant, QString* error);
 
 // One line of a member's statement ("Mitgliedskonto"): his dues and payments in date order,

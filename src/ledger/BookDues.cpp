@@ -95,10 +95,11 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
 
     std::map<QDate, Recorded> recorded;
     QSqlQuery q = db.query();
-    if (!db.run(q,
-                QStringLiteral("SELECT game_day, file_name, file_size, file_time, variant, present FROM game_day"
-                               " WHERE game_day >= ?"),
-                {LedgerDateText(QDate(book.StartYear, 1, 1))}, error))
+    if (!db.run(
+            q,
+            QStringLiteral("SELECT game_day, file_name, file_size, file_time, variant, present FROM game_day"
+                           " WHERE game_day >= ?"),
+            {LedgerDateText(QDate(book.StartYear, 1, 1))}, error))
         return std::nullopt;
     while (q.next()) {
         Recorded& r = recorded[LedgerDateFromText(q.value(0).toString())];
@@ -131,7 +132,8 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
             continue;
         inFolder.insert(d.Date);
         const auto r = recorded.find(d.Date);
-        const FileStamp stamp = d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
+        const FileStamp stamp =
+            d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
         stamps[d.Date] = stamp;
         if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
             r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
@@ -184,13 +186,14 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
             QSqlQuery w = db.query();
             for (const Store& s : stores) {
                 const QString day = LedgerDateText(s.Day.Date);
-                if (!db.run(w,
-                            QStringLiteral("INSERT INTO game_day (game_day, file_name, file_size, file_time,"
-                                           " variant, present) VALUES (?, ?, ?, ?, ?, 1) ON CONFLICT (game_day)"
-                                           " DO UPDATE SET file_name = excluded.file_name,"
-                                           " file_size = excluded.file_size, file_time = excluded.file_time,"
-                                           " variant = excluded.variant, present = 1"),
-                            {day, s.Day.FileName, s.Stamp.Size, s.Stamp.Time, int(variant)}, e) ||
+                if (!db.run(
+                        w,
+                        QStringLiteral("INSERT INTO game_day (game_day, file_name, file_size, file_time,"
+                                       " variant, present) VALUES (?, ?, ?, ?, ?, 1) ON CONFLICT (game_day)"
+                                       " DO UPDATE SET file_name = excluded.file_name,"
+                                       " file_size = excluded.file_size, file_time = excluded.file_time,"
+                                       " variant = excluded.variant, present = 1"),
+                        {day, s.Day.FileName, s.Stamp.Size, s.Stamp.Time, int(variant)}, e) ||
                     !db.run(w, QStringLiteral("DELETE FROM due WHERE game_day = ?"), {day}, e))
                     return false;
                 for (const MemberDue& m : s.Day.Members)

@@ -1,8 +1,8 @@
 #include "LedgerCommands.h"
 
+#include "Accounts.h"
 #include "CashBook.h"
 #include "LedgerCsv.h"
-#include "Accounts.h"
 #include "LedgerDatabase.h"
 #include "Payments.h"
 #include "Platform.h"
@@ -94,6 +94,24 @@ int exportMemberAccount(const QStringList& args)
     return accounts->Problems.empty() ? ExitOk : ExitFailure;
 }
 
+// Reads the whole ledger file through, as after an unclean end.
+int checkLedger(const QStringList& args)
+{
+    const QString folder = args.isEmpty() ? DataDirectory() : args.at(0);
+    LedgerDatabase db;
+    if (!openLedger(db, folder))
+        return ExitFailure;
+    QString error;
+    if (!db.check(&error)) {
+        PrintCommandError(error);
+        return ExitFailure;
+    }
+    PrintCommandOutput(db.isOnServer() ? QStringLiteral("Die Kasse auf dem Vereinsserver ist erreichbar; ihre Daten "
+                                                        "prüft der Server selbst.\n")
+                                       : QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
+    return ExitOk;
+}
+
 // The season with what was paid for its game days, as the season window saves it.
 int exportSeasonWithPayments(const QStringList& args)
 {
@@ -109,7 +127,8 @@ int exportSeasonWithPayments(const QStringList& args)
     QString error;
     bool ledgerRead = db.openForReading(folder);
     if (ledgerRead) {
-        const std::optional<LedgerAccounts> accounts = LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
+        const std::optional<LedgerAccounts> accounts =
+            LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
         if (accounts)
             AddSeasonPayments(season, *accounts);
         ledgerRead = accounts.has_value();
@@ -176,10 +195,15 @@ std::vector<ExtraCommand> LedgerCommands()
                         "                              Kassenbuchs: Mitglied;Fällig;Bezahlt;Offen\n"),
          0, 3, withDatabase(QStringLiteral("--offene-betraege"), 0, 1, exportOpenAmounts)},
         {QStringLiteral("--mitgliedskonto"), QStringLiteral("--mitgliedskonto NAME [ORDNER]"),
-         QStringLiteral("  --mitgliedskonto NAME [ORDNER]\n"
-                        "                              das Konto eines Mitglieds: jeder fällige Betrag und\n"
-                        "                              jede Zahlung mit Saldo: Datum;Buchung;Fällig;Bezahlt;Saldo\n"),
+         QStringLiteral(
+             "  --mitgliedskonto NAME [ORDNER]\n"
+             "                              das Konto eines Mitglieds: jeder fällige Betrag und\n"
+             "                              jede Zahlung mit Saldo: Datum;Buchung;Fällig;Bezahlt;Saldo\n"),
          1, 4, withDatabase(QStringLiteral("--mitgliedskonto"), 1, 2, exportMemberAccount)},
+        {QStringLiteral("--kasse-pruefen"), QStringLiteral("--kasse-pruefen [ORDNER]"),
+         QStringLiteral("  --kasse-pruefen [ORDNER]    liest die ganze Kassendatei durch und meldet, ob sie\n"
+                        "                              beschädigt ist\n"),
+         0, 3, withDatabase(QStringLiteral("--kasse-pruefen"), 0, 1, checkLedger)},
         {DatabaseOption, QStringLiteral("--datenbank ADRESSE BEFEHL …"),
          QStringLiteral("  --datenbank postgresql://BENUTZER@RECHNER:PORT/DATENBANK\n"
                         "                              vor oder nach einem der Befehle zur Kasse: die Kasse\n"
@@ -199,7 +223,7 @@ int databaseFirst(const QStringList& args)
         if (command.Name != DatabaseOption && command.Name == args.at(1))
             return command.Run(args.mid(2) + QStringList{DatabaseOption, args.at(0)});
     PrintCommandError(QStringLiteral("%1: nach der Adresse fehlt einer der Befehle --kassenbuch-csv, "
-                                     "--offene-betraege, --mitgliedskonto oder --season-csv")
+                                     "--offene-betraege, --mitgliedskonto, --kasse-pruefen oder --season-csv")
                           .arg(DatabaseOption));
     return ExitUsage;
 }

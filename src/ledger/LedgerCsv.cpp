@@ -58,8 +58,10 @@ QString MemberAccountCsv(const MemberAccount& account, const std::vector<BookDay
     QString csv = line({QStringLiteral("Datum"), QStringLiteral("Buchung"), QStringLiteral("Fällig"),
                         QStringLiteral("Bezahlt"), QStringLiteral("Saldo")});
     for (const StatementLine& l : AccountStatement(account, days))
-        csv += line({dateText(l.Date), l.Text, moneyOrEmpty(l.Due), moneyOrEmpty(l.Paid), CsvMoney(l.Balance)});
-    csv += line({QString(), account.Balance() < 0 ? QStringLiteral("Guthaben") : QStringLiteral("Offen"), QString(),
-                 QString(), CsvMoney(account.Balance() < 0 ? -account.Balance() : account.Balance())});
+        csv +=
+            line({dateText(l.Date), l.Text, moneyOrEmpty(l.Due), moneyOrEmpty(l.Paid), CsvMoney(l.Balance)});
+    csv += line({QString(), account.Balance() < 0 ? QStringLiteral("Guthaben") : QStringLiteral("Offen"),
+                 QString(), QString(),
+                 CsvMoney(account.Balance() < 0 ? -account.Balance() : account.Balance())});
     return csv;
 }

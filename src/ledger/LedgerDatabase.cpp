@@ -385,10 +385,11 @@ const std::vector<std::vector<Step>> Migrations = {
              " CHECK ((cancels IS NULL AND amount_cents >= 0) OR (cancels IS NOT NULL AND amount_cents < 0)))")
              .arg(pgDate(QStringLiteral("received_on")), pgDate(QStringLiteral("for_game_day")))},
         // Money of the old book was booked on its game day, for that day.
-        QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note, for_game_day)"
-                       " SELECT p.game_day, p.year, m.id, p.paid_cents, p.note, p.game_day"
-                       " FROM payment p JOIN member m ON m.name = p.member"
-                       " WHERE p.paid_cents > 0 OR p.note <> '' ORDER BY p.game_day, p.member"),
+        QStringLiteral(
+            "INSERT INTO payment_entry (received_on, year, member_id, amount_cents, note, for_game_day)"
+            " SELECT p.game_day, p.year, m.id, p.paid_cents, p.note, p.game_day"
+            " FROM payment p JOIN member m ON m.name = p.member"
+            " WHERE p.paid_cents > 0 OR p.note <> '' ORDER BY p.game_day, p.member"),
         QStringLiteral("DROP TABLE payment"),
         QStringLiteral("CREATE INDEX payment_entry_member ON payment_entry (member_id)"),
         QStringLiteral("CREATE INDEX payment_entry_year ON payment_entry (year, received_on)"),
@@ -1107,15 +1108,16 @@ bool LedgerDatabase::keepOldFile(int version, QString* reason)
         return true; // an earlier try left it; it holds the same version
     const FileReadResult read = ReadRegularFile(m_path, QFileInfo(m_path).size());
     if (read.Outcome != FileReadResult::Read)
-        return Refuse(reason,
-                      QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden, um sie vor der Umstellung "
-                                   "aufzubewahren: %2.")
-                        .arg(QDir::toNativeSeparators(m_path), SystemErrorText(read.ErrorCode)));
+        return Refuse(
+            reason,
+            QStringLiteral("Die Kassendatei \"%1\" kann nicht gelesen werden, um sie vor der Umstellung "
+                           "aufzubewahren: %2.")
+                .arg(QDir::toNativeSeparators(m_path), SystemErrorText(read.ErrorCode)));
     const FileWriteResult written = WriteFileReplacing(copyPath, read.Bytes);
     if (!written.Written)
-        return Refuse(reason,
-                      QStringLiteral("Vor der Umstellung der Kassendatei konnte keine Kopie angelegt werden: %1")
-                        .arg(written.Message));
+        return Refuse(reason, QStringLiteral(
+                                  "Vor der Umstellung der Kassendatei konnte keine Kopie angelegt werden: %1")
+                                  .arg(written.Message));
     return true;
 }
 

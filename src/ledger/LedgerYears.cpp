@@ -49,13 +49,15 @@ bool MayChangeYear(const LedgerDatabase& db, int year, QString* error)
     if (!start)
         return false;
     if (*start == 0)
-        return Refuse(error, QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
-                                            "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
+        return Refuse(error,
+                      QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
+                                     "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
     if (year < *start)
-        return Refuse(error, QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
-                                            "eingetragen werden.")
-                                 .arg(*start)
-                                 .arg(year));
+        return Refuse(error,
+                      QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
+                                     "eingetragen werden.")
+                          .arg(*start)
+                          .arg(year));
     return true;
 }
 
@@ -77,13 +79,16 @@ bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error)
             if (!start)
                 return false;
             if (*start != 0)
-                return Refuse(failure, QStringLiteral("Das Kassenbuch hat schon begonnen, mit dem Jahr %1.")
-                                           .arg(*start));
+                return Refuse(
+                    failure,
+                    QStringLiteral("Das Kassenbuch hat schon begonnen, mit dem Jahr %1.").arg(*start));
             QSqlQuery q = db.query();
-            return db.run(q, QStringLiteral("INSERT INTO book_start (id, year) VALUES (1, ?)"), {year}, failure) &&
+            return db.run(q, QStringLiteral("INSERT INTO book_start (id, year) VALUES (1, ?)"), {year},
+                          failure) &&
                    db.run(q,
-                          QStringLiteral("INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
-                                         " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
+                          QStringLiteral(
+                              "INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
+                              " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
                           {year, opening}, failure);
         },
         error);
@@ -123,5 +128,18 @@ QString LedgerDateText(const QDate& date)
 
 QDate LedgerDateFromText(const QString& text)
 {
-    return QDate::fromString(text, Qt::ISODate);
+    // Read for every due and payment of a long book: the fixed form is taken apart by hand.
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
 }

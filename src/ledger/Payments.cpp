@@ -21,11 +21,12 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
     payments.Problems = accounts.Problems;
     QString outsideBook;
     if (accounts.StartYear != 0 && gameDay.year() < accounts.StartYear)
-        outsideBook = QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine Beträge "
-                                     "sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme eingetragen "
-                                     "werden.")
-                          .arg(GameDayDateText(gameDay))
-                          .arg(accounts.StartYear);
+        outsideBook =
+            QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine Beträge "
+                           "sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme eingetragen "
+                           "werden.")
+                .arg(GameDayDateText(gameDay))
+                .arg(accounts.StartYear);
     if (accounts.StartYear == 0)
         outsideBook = QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch "
                                      "beginnen …\" das erste Jahr und den Anfangsbestand eintragen.");
@@ -45,7 +46,8 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
         for (const DuesProblem& p : accounts.Problems)
             if (DateFromGameDayFileName(p.FileName) == gameDay)
                 return Refuse(error, p.FileName + QStringLiteral(": ") + p.Message), std::nullopt;
-        Refuse(error, QStringLiteral("Für den %1 ist kein Spieltag gespeichert.").arg(GameDayDateText(gameDay)));
+        Refuse(error,
+               QStringLiteral("Für den %1 ist kein Spieltag gespeichert.").arg(GameDayDateText(gameDay)));
         return std::nullopt;
     }
     payments.FileName = day->FileName;
@@ -62,7 +64,8 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
             line.OpenEarlier = a->OpenBefore(gameDay);
             line.Credit = a->Credit();
             for (const AccountPayment& p : a->Payments)
-                if (p.Entry.ForGameDay == gameDay && p.Entry.Cancels == 0 && !p.Entry.Cancelled)
+                if (p.Entry.ForGameDay == gameDay && p.Entry.Cancels == 0 && !p.Entry.Cancelled &&
+                    !p.Entry.Note.isEmpty())
                     line.Note = p.Entry.Note;
         }
         payments.Lines.push_back(line);
@@ -73,8 +76,8 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
     return payments;
 }
 
-std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay, RuleVariant variant,
-                                                   QString* error)
+std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay,
+                                                   RuleVariant variant, QString* error)
 {
     const std::optional<LedgerAccounts> accounts = LoadAccounts(db, variant, error);
     if (!accounts)
@@ -95,13 +98,15 @@ bool checkPayment(const PaymentInput& p, QString* error)
         return Refuse(error, QStringLiteral("Der Betrag ist zu groß; höchstens %1 sind möglich.")
                                  .arg(MoneyText(MaxCashAmount)));
     if (!IsSingleLineText(p.Note))
-        return Refuse(error, QStringLiteral("Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten."));
+        return Refuse(error,
+                      QStringLiteral("Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten."));
     return true;
 }
 
 } // namespace
 
-PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, RuleVariant variant, QString* message)
+PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, RuleVariant variant,
+                             QString* message)
 {
     if (!db.checkOpen(message) || !checkPayment(payment, message))
         return PaymentOutcome::Refused;
@@ -119,7 +124,7 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
     }
     const QString name = TrimBlanks(payment.Name);
     const MemberAccount* account = payment.MemberId != 0 ? accounts->member(payment.MemberId)
-                                                          : accounts->memberOfName(name, payment.ForGameDay);
+                                                         : accounts->memberOfName(name, payment.ForGameDay);
     if (!account) {
         Refuse(message, QStringLiteral("Ein Mitglied \"%1\" hat die Kasse nicht.").arg(name));
         return PaymentOutcome::Refused;
@@ -134,9 +139,10 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
     }
     if (payment.Amount > account->Open() && !payment.AsCredit) {
         const Cents excess = payment.Amount - account->Open();
-        Refuse(message, QStringLiteral("Für %1 sind nur %2 offen. Sollen die übrigen %3 als Guthaben eingetragen "
-                                       "werden? Es wird mit den nächsten Beträgen verrechnet.")
-                            .arg(account->Name, MoneyText(account->Open()), MoneyText(excess)));
+        Refuse(message,
+               QStringLiteral("Für %1 sind nur %2 offen. Sollen die übrigen %3 als Guthaben eingetragen "
+                              "werden? Es wird mit den nächsten Beträgen verrechnet.")
+                   .arg(account->Name, MoneyText(account->Open()), MoneyText(excess)));
         return PaymentOutcome::WouldBeCredit;
     }
     const int year = payment.Received.year();
@@ -158,14 +164,14 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
             if (!db.lockMemberJournal(memberId, int(account->Payments.size()), lastEntry, failure))
                 return false;
             QSqlQuery q = db.query();
-            return db.run(q,
-                          QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
-                                         " note, for_game_day) VALUES (?, ?, ?, ?, ?, ?)"),
-                          {LedgerDateText(payment.Received), year, memberId, payment.Amount,
-                           StoredText(payment.Note),
-                           payment.ForGameDay.isValid() ? QVariant(LedgerDateText(payment.ForGameDay))
-                                                        : QVariant(QMetaType(QMetaType::QString))},
-                          failure);
+            return db.run(
+                q,
+                QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
+                               " note, for_game_day) VALUES (?, ?, ?, ?, ?, ?)"),
+                {LedgerDateText(payment.Received), year, memberId, payment.Amount, StoredText(payment.Note),
+                 payment.ForGameDay.isValid() ? QVariant(LedgerDateText(payment.ForGameDay))
+                                              : QVariant(QMetaType(QMetaType::QString))},
+                failure);
         },
         message);
     return recorded ? PaymentOutcome::Recorded : PaymentOutcome::Refused;
@@ -220,10 +226,11 @@ bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QStrin
                 return Refuse(failure, QStringLiteral("Diese Zahlung ist schon zurückgenommen."));
             q.finish();
             return MayChangeYear(db, year, failure) && EnsureLedgerYear(db, year, failure) &&
-                   db.run(q,
-                          QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
-                                         " note, cancels) VALUES (?, ?, ?, ?, 'zurückgenommen', ?)"),
-                          {LedgerDateText(on), year, member, -amount, paymentId}, failure);
+                   db.run(
+                       q,
+                       QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
+                                      " note, cancels) VALUES (?, ?, ?, ?, 'zurückgenommen', ?)"),
+                       {LedgerDateText(on), year, member, -amount, paymentId}, failure);
         },
         error);
 }
@@ -246,8 +253,8 @@ std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant varia
     return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, error);
 }
 
-std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           QString* error)
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, QString* error)
 {
     const std::optional<LedgerAccounts> accounts = LoadAccounts(db, folder, variant, error);
     if (!accounts)
@@ -262,7 +269,8 @@ std::vector<SeasonPaid> PaidForYear(const LedgerAccounts& accounts, int year)
         for (const DueState& d : a.Dues) {
             if (d.Date.year() != year)
                 continue;
-            auto it = std::find_if(paid.begin(), paid.end(), [&](const SeasonPaid& p) { return p.Name == d.Name; });
+            auto it =
+                std::find_if(paid.begin(), paid.end(), [&](const SeasonPaid& p) { return p.Name == d.Name; });
             if (it == paid.end())
                 paid.push_back({d.Name, d.Paid});
             else

@@ -29,7 +29,7 @@ struct PaymentLine {
     Cents OpenEarlier = 0;
     // Money of his not taken by any due.
     Cents Credit = 0;
-    // The note of his newest payment for the day.
+    // The newest note of his payments for the day.
     QString Note;
 
     Cents Open() const { return Due - Paid; }
@@ -50,8 +50,8 @@ struct GameDayPayments {
 // The payments of the game day saved for that date, from accounts loaded already.
 std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const LedgerAccounts& accounts,
                                                  const QDate& gameDay, QString* error);
-std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay, RuleVariant variant,
-                                                   QString* error);
+std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay,
+                                                   RuleVariant variant, QString* error);
 
 struct PaymentInput {
     // A member by his identity, or else by a name of his (a game day's name met for the first
@@ -109,8 +109,8 @@ struct OpenAmounts {
 
 OpenAmounts OpenAmountsOf(const LedgerAccounts& accounts);
 std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant variant, QString* error);
-std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                           QString* error);
+std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder,
+                                           RuleVariant variant, QString* error);
 
 // Fills in what each player of the season paid for its game days. Where the book begins after
 // the season's year, the ledger tells nothing and the players keep no amount.

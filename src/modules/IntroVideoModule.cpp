@@ -4,6 +4,7 @@
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,17 @@
 
 namespace
 {
+
+// Qt's GStreamer player crashes as it is made when GStreamer's base plug-ins are missing (a
+// package installed without its recommendations, a broken plug-in folder). The back end is
+// asked first whether it can read the intro's container and picture codec at all; without
+// them there is nothing to play either.
+bool backEndCanPlayIntro()
+{
+    QMediaFormat avi(QMediaFormat::AVI);
+    return avi.supportedFileFormats(QMediaFormat::Decode).contains(QMediaFormat::AVI) &&
+           avi.supportedVideoCodecs(QMediaFormat::Decode).contains(QMediaFormat::VideoCodec::MPEG4);
+}
 
 class MediaIntroVideoPlayer : public IntroVideoPlayer
 {
@@ -32,7 +44,7 @@ public:
     bool Play(QIODevice* video, const QUrl& name, int maximumMilliseconds, int loadingMilliseconds) override
     {
         releasePlayer();
-        if (!m_videoWidget)
+        if (!m_videoWidget || !backEndCanPlayIntro())
             return false;
         m_player = new QMediaPlayer(m_videoWidget);
         m_player->setObjectName(QStringLiteral("MediaPlayerVideo"));
@@ -43,20 +55,36 @@ public:
 
         QEventLoop loop;
         bool ended = false;
-        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop,
-                         [&](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia)
-                                 ended = true;
-                             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                                 loop.quit();
-                         });
+        // The playing time is counted from the moment the video is loaded: a slow computer may
+        // take its time to load, and the video is waited for as long as the player is heard
+        // from. Only a player that gives no sign at all is given up after `loadingMilliseconds`.
+        QTimer playing;
+        playing.setSingleShot(true);
+        QObject::connect(&playing, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QTimer silence;
+        silence.setSingleShot(true);
+        QObject::connect(&silence, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const auto answered = [&silence] { silence.stop(); };
+        QObject::connect(m_player, &QMediaPlayer::durationChanged, &loop, answered);
+        QObject::connect(m_player, &QMediaPlayer::tracksChanged, &loop, answered);
+        QObject::connect(m_player, &QMediaPlayer::metaDataChanged, &loop, answered);
+        QObject::connect(m_player, &QMediaPlayer::hasVideoChanged, &loop, answered);
+        QObject::connect(m_player, &QMediaPlayer::bufferProgressChanged, &loop, answered);
+        QObject::connect(
+            m_player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+                if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia)
+                    answered();
+                if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
+                     status == QMediaPlayer::BufferedMedia) &&
+                    !playing.isActive())
+                    playing.start(maximumMilliseconds);
+                if (status == QMediaPlayer::EndOfMedia)
+                    ended = true;
+                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                    loop.quit();
+            });
         QObject::connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(maximumMilliseconds, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::min(loadingMilliseconds, maximumMilliseconds), &loop, [&] {
-            const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-            if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
-                loop.quit();
-        });
+        silence.start(loadingMilliseconds);
 
         m_player->setSourceDevice(video, name);
         m_player->play();

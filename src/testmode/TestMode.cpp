@@ -59,7 +59,15 @@ private:
     QStringList m_painted;
 };
 
+StartUpProbe* theProbe = nullptr;
+
 } // namespace
+
+void WriteTestModeLine(const QString& line)
+{
+    if (theProbe)
+        theProbe->write(line);
+}
 
 void SetUpTestModeFromEnvironment()
 {
@@ -74,11 +82,14 @@ void SetUpTestModeFromEnvironment()
     if (logPath.isEmpty() && !quitOnPaint)
         return;
     auto* probe = new StartUpProbe(logPath, quitOnPaint);
+    theProbe = probe;
     qApp->installEventFilter(probe);
     probe->write(QStringLiteral("datadir ") + DataDirectory());
     if (!logPath.isEmpty()) {
         SetMessageHook([probe](MessageKind kind, const QString& text) {
             probe->write(QStringLiteral("message %1 %2").arg(int(kind)).arg(text));
+            if (kind == MessageCautiousConfirmation)
+                return AnswerNo;
             return kind == MessageConfirmation || kind == MessageWarning ? AnswerYes : AnswerOk;
         });
     }

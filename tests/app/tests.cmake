@@ -1,6 +1,6 @@
 # Start-up tests: the intro form in process, and the real program started as a process
 # (single instance, development mode, an installed copy).
-set(app_test_env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
+set(app_test_env "QT_QPA_PLATFORM=offscreen" ${KEGLORIA_TEST_LOCALE_ENV} "QT_LOGGING_RULES=qt.qpa.*=false")
 
 add_executable(tst_formintro ${CMAKE_CURRENT_LIST_DIR}/tst_formintro.cpp)
 target_link_libraries(tst_formintro PRIVATE kegloria_gui Qt6::Multimedia Qt6::MultimediaWidgets Qt6::Test)

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,19 +51,23 @@ private Q_SLOTS:
     void cleanup();
     void secondInstanceShowsTheMessageAndEnds_data();
     void secondInstanceShowsTheMessageAndEnds();
+    void secondInstanceBringsTheRunningWindowForward();
     void killedInstanceDoesNotBlockTheNextStart();
     void lockDoesNotDependOnTheEnvironment();
     void developmentModeSkipsTheIntroAndDoesNotBlock();
     void developmentCopiesNeverRefuseEachOther();
     void introIsFollowedByTheMainWindowLeavingNoFiles();
-    void introWithoutItsMediaModuleEndsAtOnce();
+    void introWithoutItsMediaEndsAtOnce_data();
+    void introWithoutItsMediaEndsAtOnce();
     void runningProgramIgnoresTheFileSizeSignal();
     void leftoverTemporariesAreRemovedAtStartUp();
     void dataFolderHeldElsewhereIsToldOverTheWindow();
     void lockOfACrashedComputerIsOnlyTakenOverThere();
     void fullDiskLeavesTheFolderReadOnlyAndSaysWhy();
     void installedCopyKeepsItsDataInTheUsersFolder();
+    void readOnlyProgramFolderTellsOnceWhereTheGameDaysAre();
     void readOnlyDataFolderBesideTheProgramStaysInUse();
+    void killedEveningIsOfferedAgain();
 
 private:
     // Starts the program with its own log; extra holds further environment variables, and
@@ -204,6 +212,24 @@ void TestStartUp::secondInstanceShowsTheMessageAndEnds()
     QVERIFY2(!hasLineStartingWith(lines, QStringLiteral("shown ")), qPrintable(lines.join(QLatin1Char('|'))));
 }
 
+// Besides its message, the later start brings the running program's window to the front.
+void TestStartUp::secondInstanceBringsTheRunningWindowForward()
+{
+    start(QStringLiteral("first"));
+    QStringList lines = waitForLine(QStringLiteral("first"), QStringLiteral("painted FormBowling"));
+    QVERIFY2(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")),
+             qPrintable(lines.join(QLatin1Char('|'))));
+    for (const QString& name : {QStringLiteral("second"), QStringLiteral("third")}) {
+        QProcess* later = start(name);
+        QVERIFY(later->waitForFinished(30000));
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(readLog(logOf(name)).filter(QStringLiteral("message ")), QStringList{AlreadyRunning});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        readLog(logOf(QStringLiteral("first"))).filter(QStringLiteral("to front ")),
+        (QStringList{QStringLiteral("to front FormBowling"), QStringLiteral("to front FormBowling")}), 10000);
+}
+
 void TestStartUp::killedInstanceDoesNotBlockTheNextStart()
 {
     QProcess* first = start(QStringLiteral("first"));
@@ -311,17 +337,38 @@ void TestStartUp::introIsFollowedByTheMainWindowLeavingNoFiles()
              QStringList());
 }
 
-void TestStartUp::introWithoutItsMediaModuleEndsAtOnce()
+// The intro without its media: the video is given up at once and the main window follows,
+// without a crash. A copy alone in its folder has no module (beside it nor in an installed
+// lib folder); GStreamer without any plug-in is what a package installed without its
+// recommendations may leave.
+void TestStartUp::introWithoutItsMediaEndsAtOnce_data()
 {
-    // A copy alone in its folder: no module beside it nor in an installed lib folder.
-    const QString program = copyOfProgram(m_dir->filePath(QStringLiteral("alone")));
-    QVERIFY(!program.isEmpty());
-    QProcess* p = start(QStringLiteral("alone"), {QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")}, program);
+    QTest::addColumn<bool>("withoutModule");
+    QTest::newRow("no media module") << true;
+    QTest::newRow("no GStreamer plug-ins") << false;
+}
+
+void TestStartUp::introWithoutItsMediaEndsAtOnce()
+{
+    QFETCH(bool, withoutModule);
+    QString program;
+    QStringList environment{QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1")};
+    if (withoutModule) {
+        program = copyOfProgram(m_dir->filePath(QStringLiteral("alone")));
+        QVERIFY(!program.isEmpty());
+    } else {
+        const QString plugins = m_dir->filePath(QStringLiteral("gst-plugins"));
+        QVERIFY(QDir().mkpath(plugins));
+        environment << QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0=") + plugins
+                    << QStringLiteral("GST_PLUGIN_PATH_1_0=") + plugins
+                    << QStringLiteral("GST_REGISTRY_1_0=") + plugins + QStringLiteral("/registry.bin");
+    }
+    QProcess* p = start(QStringLiteral("bare"), environment, program);
     QVERIFY(p->waitForFinished(40000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
     const QStringList shown =
-        readLog(logOf(QStringLiteral("alone"))).filter(QRegularExpression(QStringLiteral("^shown ")));
+        readLog(logOf(QStringLiteral("bare"))).filter(QRegularExpression(QStringLiteral("^shown ")));
     QCOMPARE(shown.size(), 2);
     QVERIFY(shown.at(0).startsWith(QStringLiteral("shown FormIntro")));
     QVERIFY(shown.at(1).startsWith(QStringLiteral("shown FormBowling")));
@@ -541,6 +588,48 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
 }
 
+// A copy in a folder the user cannot write, without "DATEN": its game days go to the user's
+// folder, and the first start says where they are; the next start does not say it again.
+void TestStartUp::readOnlyProgramFolderTellsOnceWhereTheGameDaysAre()
+{
+    if (dropsPrivileges() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no way to run the copy unprivileged");
+    const uid_t user = dropsPrivileges() ? UnprivilegedUser : ::geteuid();
+    const gid_t group = dropsPrivileges() ? UnprivilegedUser : ::getegid();
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    const QString program = copyOfProgram(folder);
+    QVERIFY(!program.isEmpty());
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    for (const QString& owned : {home, m_runtimeDir, m_tempDir})
+        QVERIFY(::chown(QFile::encodeName(owned).constData(), user, group) == 0);
+    const QString data = home + QStringLiteral("/.local/share/kegloria/DATEN/");
+    const QStringList environment{
+        QStringLiteral("KEGLORIA_DEV=1"), QStringLiteral("KEGLORIA_TEST_QUIT_ON_PAINT=1"),
+        QStringLiteral("HOME=") + home, QStringLiteral("-XDG_DATA_HOME"), QStringLiteral("-XDG_CONFIG_HOME")};
+    QStringList told;
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("next")}) {
+        QProcess* p = startUnprivileged(name, environment, program);
+        QVERIFY(p);
+        QVERIFY(p->waitForFinished(30000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        const QStringList lines = readLog(logOf(name));
+        QVERIFY2(!lines.isEmpty(), p->readAllStandardError().constData());
+        QCOMPARE(lines.first(), QStringLiteral("datadir ") + data);
+        QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
+        told << lines.filter(QStringLiteral("message "));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QCOMPARE(told,
+             QStringList{QStringLiteral("message 0 Der Ordner des Programms\r%1\rkann nicht beschrieben "
+                                        "werden. Die Spieltage werden deshalb im Ordner\r%2\rgespeichert "
+                                        "und von dort geladen. Unter \"Info\" → \"Datenordner\" lässt "
+                                        "sich ein anderer Ordner wählen.")
+                             .arg(folder, data)});
+    QVERIFY(QFileInfo(data).isDir());
+}
+
 void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
 {
     if (dropsPrivileges() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -572,10 +661,73 @@ void TestStartUp::readOnlyDataFolderBesideTheProgramStaysInUse()
     // The game days stay where they are; saving is switched off with the window's message.
     QCOMPARE(lines.first(), QStringLiteral("datadir ") + data);
     QCOMPARE(lines.filter(QStringLiteral("message ")),
-             QStringList{QStringLiteral("message 0 Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                        "Eingegebene Daten können nicht gespeichert werden.")});
+             QStringList{QStringLiteral("message 0 Der Datenordner %1 ist nur lesbar: Kegloria kann dort "
+                                        "nichts speichern.\r\rSeine Spieltage lassen sich laden; eingegebene "
+                                        "Daten können nicht gespeichert werden. Bitte geben Sie sich "
+                                        "Schreibrecht für den Ordner oder wählen Sie unter \"Info\" → "
+                                        "\"Datenordner\" einen anderen.")
+                             .arg(data)});
     QVERIFY(hasLineStartingWith(lines, QStringLiteral("painted FormBowling")));
     QCOMPARE(readAll(data + QStringLiteral("Bowling_20030305.BWL")), gameDay);
+}
+
+// A recovery file as a killed evening leaves it in the data folder, written here by hand: its
+// layout is what the program must read.
+static QByteArray recoveryFileOfAnEvening()
+{
+    QJsonArray players;
+    for (int n = 1; n <= 16; ++n)
+        players.append(QJsonObject{
+            {QStringLiteral("name"), n == 1 ? QStringLiteral("Anna") : QStringLiteral("Spieler %1").arg(n)},
+            {QStringLiteral("klasse"), QStringLiteral("1")},
+            {QStringLiteral("teilnahme"), 1},
+            {QStringLiteral("wurfblatt"), QStringLiteral("14").repeated(60)},
+            {QStringLiteral("pins"), n == 1 ? 123 : 0},
+            {QStringLiteral("strikes"), 0},
+            {QStringLiteral("fouls"), 0}});
+    const QJsonObject root{{QStringLiteral("format"), QStringLiteral("Kegloria-Wiederherstellung")},
+                           {QStringLiteral("version"), 1},
+                           {QStringLiteral("geschrieben"), QStringLiteral("2026-12-11T22:05:00")},
+                           {QStringLiteral("ueberschrift"), QStringLiteral("Bowling-Ergebnisse")},
+                           {QStringLiteral("dateidatum"), QString()},
+                           {QStringLiteral("spieltagdatum"), QString()},
+                           {QStringLiteral("variante"), 1},
+                           {QStringLiteral("tarife"), QJsonArray{2, 5, 10, 10}},
+                           {QStringLiteral("spieler"), players}};
+    return QJsonDocument(root).toJson();
+}
+
+// The program is killed with the evening restored: the next start offers it again, as the kill
+// left it.
+void TestStartUp::killedEveningIsOfferedAgain()
+{
+    const QString program = copyOfProgram(m_dir->filePath(QStringLiteral("program")));
+    QVERIFY(!program.isEmpty());
+    const QString recovery = m_dir->filePath(QStringLiteral("program/DATEN/Kegloria-Wiederherstellung.json"));
+    QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
+    {
+        QFile file(recovery);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recoveryFileOfAnEvening());
+    }
+    // The month's name is the user's locale's.
+    const QRegularExpression question(QStringLiteral(
+        "^message 1 Ein nicht gespeicherter Spieltag vom 11\\. \\S+ 2026, 22:05 Uhr wurde gefunden\\. "
+        "Wiederherstellen\\?$"));
+    QProcess* first = start(QStringLiteral("first"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    QStringList lines = waitForLine(QStringLiteral("first"), QStringLiteral("message 1 "));
+    QVERIFY2(lines.indexOf(question) >= 0, qPrintable(lines.join(QLatin1Char('|'))));
+    // Answered with its default, Ja: the restored evening is kept again at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!readAll(recovery).contains("2026-12-11T22:05:00"), 10000);
+    QVERIFY(readAll(recovery).contains("\"Anna\""));
+    first->kill(); // SIGKILL
+    QVERIFY(first->waitForFinished(10000));
+
+    QVERIFY(readAll(recovery).contains("\"pins\": 123"));
+    start(QStringLiteral("next"), {QStringLiteral("KEGLORIA_DEV=1")}, program);
+    lines = waitForLine(QStringLiteral("next"), QStringLiteral("message 1 "));
+    QVERIFY2(hasLineStartingWith(lines, QStringLiteral("message 1 Ein nicht gespeicherter Spieltag vom ")),
+             qPrintable(lines.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

@@ -7,9 +7,9 @@ target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FI
   KEGLORIA_TEST_PROGRAM="$<TARGET_FILE:kegloria-testmode>")
 add_dependencies(tst_commandline kegloria kegloria-testmode)
 add_test(NAME tst_commandline COMMAND tst_commandline)
-set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120)
+set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV}" TIMEOUT 120)
 # The ledger's commands once more with the ledger on the test cluster (see tests/ledger).
 add_test(NAME tst_commandline_postgresql COMMAND tst_commandline ledgerCommandsReadTheClubServer)
 set_tests_properties(tst_commandline_postgresql PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KEGLORIA_TEST_POSTGRESQL=${CMAKE_BINARY_DIR}/postgresql-test"
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV};KEGLORIA_TEST_POSTGRESQL=${CMAKE_BINARY_DIR}/postgresql-test"
   FIXTURES_REQUIRED postgresql TIMEOUT 120)

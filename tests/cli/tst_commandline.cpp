@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ enum class Output {
     FullDisk,        // /dev/full
     Closed,          // no standard output at all
     FileSizeLimited, // a file under a limit of 8 bytes
+    NoReader,        // a pipe whose reading end is already closed, as after "| head -0"
 };
 
 Run runProgram(const QStringList& args, Output output = Output::Pipe, const QString& program = {},
@@ -43,6 +46,7 @@ Run runProgram(const QStringList& args, Output output = Output::Pipe, const QStr
         env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     QTemporaryDir outputDir;
+    int deadPipe[2] = {-1, -1};
     switch (output) {
     case Output::Pipe:
         break;
@@ -61,12 +65,21 @@ Run runProgram(const QStringList& args, Output output = Output::Pipe, const QStr
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
         break;
+    case Output::NoReader:
+        if (::pipe(deadPipe) != 0)
+            return {};
+        ::close(deadPipe[0]);
+        p.setChildProcessModifier([&deadPipe] { ::dup2(deadPipe[1], STDOUT_FILENO); });
+        break;
     }
     p.start(program.isEmpty() ? QStringLiteral(KEGLORIA_PROGRAM) : program, args);
+    if (deadPipe[1] >= 0)
+        ::close(deadPipe[1]);
     if (!p.waitForFinished(30000))
         return {};
+    // As a shell reports it: 128 and the signal's number.
     if (p.exitStatus() != QProcess::NormalExit)
-        return {-2, QString(), QStringLiteral("ended by a signal")};
+        return {128 + p.exitCode(), QString(), QString::fromUtf8(p.readAllStandardError())};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -88,6 +101,7 @@ private Q_SLOTS:
     void cashBookExportsFail();
     void wrongArgumentsShowUsage_data();
     void wrongArgumentsShowUsage();
+    void closedPipeEndsQuietly();
     void emptyFileNameIsRefusedInGerman();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -321,6 +335,9 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
                                          "12.03.2003;Spieltag vom 12.03.2003;0,50;;1,55\n"
                                          "12.03.2003;Zahlung;;0,30;1,25\n"
                                          ";Offen;;;1,25\n"));
+    const Run checked = runProgram({"--kasse-pruefen", dir.path()});
+    QCOMPARE(checked.exitCode, 0);
+    QCOMPARE(checked.out, QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
     const Run nobody = runProgram({"--mitgliedskonto", "Niemand", dir.path()});
     QCOMPARE(nobody.exitCode, 1);
     QCOMPARE(nobody.err, QStringLiteral("kegloria: Ein Mitglied \"Niemand\" hat die Kasse nicht.\n"));
@@ -335,7 +352,8 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
     // A year without anything in it is an empty book, not a failure.
     const Run empty = runProgram({"--kassenbuch-csv", "2002", dir.path()});
     QCOMPARE(empty.exitCode, 0);
-    QVERIFY2(empty.out.startsWith(QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n")), qPrintable(empty.out));
+    QVERIFY2(empty.out.startsWith(QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n")),
+             qPrintable(empty.out));
 
     // Exports only read.
     QFile f(dir.filePath(LedgerFileName));
@@ -422,13 +440,15 @@ void TestCommandLine::cashBookExportsFail_data()
     QTest::addColumn<QString>("message");
     const QString missing = QStringLiteral("/nicht/da");
     QTest::newRow("book: no year") << QStringList{"--kassenbuch-csv"} << 2
-                                   << QStringLiteral("kegloria: --kassenbuch-csv: falsche Zahl von Argumenten\n");
+                                   << QStringLiteral(
+                                          "kegloria: --kassenbuch-csv: falsche Zahl von Argumenten\n");
     QTest::newRow("book: bad year") << QStringList{"--kassenbuch-csv", "zwei", "/tmp"} << 2
                                     << QStringLiteral("kegloria: 'zwei' ist kein gültiges Jahr\n");
     QTest::newRow("book: no folder") << QStringList{"--kassenbuch-csv", "2003", missing} << 1
                                      << QStringLiteral("kegloria: /nicht/da: Verzeichnis nicht gefunden\n");
     QTest::newRow("open: too many") << QStringList{"--offene-betraege", "/tmp", "/tmp"} << 2
-                                    << QStringLiteral("kegloria: --offene-betraege: falsche Zahl von Argumenten\n");
+                                    << QStringLiteral(
+                                           "kegloria: --offene-betraege: falsche Zahl von Argumenten\n");
     QTest::newRow("open: no folder") << QStringList{"--offene-betraege", missing} << 1
                                      << QStringLiteral("kegloria: /nicht/da: Verzeichnis nicht gefunden\n");
     QTest::newRow("server: no address") << QStringList{"--offene-betraege", "/tmp", "--datenbank"} << 2
@@ -440,7 +460,7 @@ void TestCommandLine::cashBookExportsFail_data()
     QTest::newRow("server: no command") << QStringList{"--datenbank", "postgresql://k@h/d", "2003"} << 2
                                         << QStringLiteral("kegloria: --datenbank: nach der Adresse fehlt einer der "
                                                           "Befehle --kassenbuch-csv, --offene-betraege, "
-                                                          "--mitgliedskonto oder --season-csv\n");
+                                                          "--mitgliedskonto, --kasse-pruefen oder --season-csv\n");
 }
 
 void TestCommandLine::cashBookExportsFail()
@@ -468,6 +488,22 @@ void TestCommandLine::wrongArgumentsShowUsage()
     const Run y = runProgram({"--season-csv", "zwei", "/tmp"});
     QCOMPARE(y.exitCode, 2);
     QVERIFY(y.err.contains(QStringLiteral("'zwei' ist kein gültiges Jahr")));
+    // A wrong argument is a wrong call as well: the usage follows the reason.
+    QVERIFY2(y.err.contains(QStringLiteral("Aufruf: kegloria")), qPrintable(y.err));
+    QCOMPARE(y.out, QString());
+}
+
+// A reader that went away ends the program as it ends every Unix tool: by the signal, with
+// no message (exit status 141 in the shell).
+void TestCommandLine::closedPipeEndsQuietly()
+{
+    QTemporaryDir dir;
+    GameDayBytes day;
+    day.player(1, "Meier", 1, 150, 3, 1);
+    QVERIFY(day.writeTo(dir.filePath("Bowling_20030305.BWL")));
+    const Run r = runProgram({"--export-csv", dir.filePath("Bowling_20030305.BWL")}, Output::NoReader);
+    QCOMPARE(r.exitCode, 128 + SIGPIPE);
+    QCOMPARE(r.err, QString());
 }
 
 void TestCommandLine::emptyFileNameIsRefusedInGerman()
@@ -476,7 +512,10 @@ void TestCommandLine::emptyFileNameIsRefusedInGerman()
     const Run r = runProgram({"--export-csv", ""});
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("kegloria: --export-csv: Es ist keine Datei angegeben.\n"));
+    QVERIFY2(r.err.startsWith(QStringLiteral("kegloria: --export-csv: Es ist keine Datei angegeben.\n"
+                                             "Aufruf: kegloria")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(QStringLiteral("Mehr mit „kegloria --help“.\n")), qPrintable(r.err));
 }
 
 void TestCommandLine::helpAndVersion_data()

@@ -310,6 +310,9 @@ void TestCheckedFile::systemReasonsInGerman_data()
     QTest::newRow("disk error") << EIO << "Eingabe-/Ausgabefehler";
     QTest::newRow("folder") << EISDIR << "Ist ein Verzeichnis";
     QTest::newRow("unknown number") << 100000 << "Systemfehler";
+    // A number the C library knows, but the program's table does not: the same on every
+    // machine, whatever language packs it has.
+    QTest::newRow("number outside the table") << ENOTCONN << "Systemfehler";
 }
 
 void TestCheckedFile::systemReasonsInGerman()

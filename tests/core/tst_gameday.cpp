@@ -146,12 +146,26 @@ void TestGameDay::typedCounts_data()
     QTest::newRow("empty counts 0") << "" << 0 << "";
     QTest::newRow("blanks only count 0") << "   " << 0 << "";
     QTest::newRow("blanks between digits") << " 1 2 " << 12 << "";
-    QTest::newRow("letters") << "abc" << -1 << "'abc' ist kein gültiger Integerwert";
-    QTest::newRow("negative") << "-5" << -1 << "'-5' ist kein gültiger Integerwert";
-    QTest::newRow("decimal") << "1,5" << -1 << "'1,5' ist kein gültiger Integerwert";
-    QTest::newRow("above 65535") << "70000" << -1 << "'70000' ist kein gültiger Integerwert";
+    QTest::newRow("letters")
+        << "abc" << -1
+        << "'abc' ist kein gültiger Integerwert."
+           "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt wieder den Wert von vorher.";
+    QTest::newRow("negative")
+        << "-5" << -1
+        << "'-5' ist kein gültiger Integerwert."
+           "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt wieder den Wert von vorher.";
+    QTest::newRow("decimal")
+        << "1,5" << -1
+        << "'1,5' ist kein gültiger Integerwert."
+           "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt wieder den Wert von vorher.";
+    QTest::newRow("above 65535")
+        << "70000" << -1
+        << "'70000' ist kein gültiger Integerwert."
+           "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt wieder den Wert von vorher.";
     QTest::newRow("refusal names the text as typed")
-        << " 7 x" << -1 << "' 7 x' ist kein gültiger Integerwert";
+        << " 7 x" << -1
+        << "' 7 x' ist kein gültiger Integerwert."
+           "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt wieder den Wert von vorher.";
 }
 
 void TestGameDay::typedCounts()
@@ -214,6 +228,10 @@ void TestGameDay::monthNames()
     QCOMPARE(MonthName(0), QStringLiteral("???"));
     QCOMPARE(MonthName(13), QStringLiteral("???"));
     QCOMPARE(MonthName(-1), QStringLiteral("???"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(MonthName(3), QStringLiteral("März"));
+    QLocale::setDefault(before);
 }
 
 QTEST_GUILESS_MAIN(TestGameDay)

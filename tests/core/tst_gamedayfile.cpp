@@ -595,6 +595,11 @@ void TestGameDayFile::headingAndDateText()
     QCOMPARE(GameDayHeading(QDate(2003, 3, 5)), QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
     QCOMPARE(GameDayHeading(QDate(2024, 12, 24)), QStringLiteral("Bowling-Ergebnisse vom 24. Dezember 2024"));
     QCOMPARE(GameDayHeading(QDate()), QStringLiteral("Bowling-Ergebnisse"));
+    // German like every text of the windows, whatever the desktop's language.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(GameDayHeading(QDate(2024, 3, 12)), QStringLiteral("Bowling-Ergebnisse vom 12. März 2024"));
+    QLocale::setDefault(before);
     QCOMPARE(GameDayDateText(QDate(2003, 3, 5)), QStringLiteral("05.03.2003"));
     QCOMPARE(GameDayDateText(QDate()), QString());
     QCOMPARE(GameDayDateFromText(QStringLiteral("05.03.2003")), QDate(2003, 3, 5));

@@ -61,7 +61,7 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         QCOMPARE(p.Strikes, f.at(6).toInt());
         QCOMPARE(p.Fouls, f.at(7).toInt());
         QCOMPARE(CsvMoney(p.Paid), f.at(8));
-        QCOMPARE(p.TooManyAbsences(), !f.at(9).isEmpty());
+        QCOMPARE(p.TooManyAbsences(), !f.at(11).isEmpty());
     }
     QCOMPARE(int(season.Days.size()), days.size());
     Cents total = 0;
@@ -251,6 +251,26 @@ void TestSeason::attendance_data()
             << QStringList{"Dora;1;0;0;0;0,0;0;0;0,00;;;", "Erik;0;1;0;0;0,0;0;0;0,00;;;",
                            "Fritz;1;0;0;0;0,0;0;1;0,00;;;", "Gerd;1;0;0;120;120,0;0;0;3,60;;;"}
             << QStringList{"10.01.2024;3,60"};
+    }
+    {
+        // A guest bowls under "Spieler 7" on the first day; on the other days the slot is
+        // nobody's and counts for nothing, neither present nor absent. "Spieler 5" is left
+        // unchecked on the last day and pays the absent amount: on that day alone he counts.
+        GameDayBytes guest = withDefaultSlots(GameDayBytes()), plain = withDefaultSlots(GameDayBytes());
+        guest.player(1, "Anna", 1, 150, 0, 0)
+            .player(2, "Bernd", 1, 100, 0, 0)
+            .player(7, "Spieler 7", 1, 90, 0, 0);
+        plain.player(1, "Anna", 1, 150, 0, 0).player(2, "Bernd", 1, 100, 0, 0);
+        GameDayBytes charged = plain;
+        charged.player(5, "Spieler 5", 1, 0, 0, 0, 0);
+        QTest::newRow("guest in a slot of its own name")
+            << Folder{{"Bowling_20240110.BWL", guest.bytes},
+                      {"Bowling_20240117.BWL", plain.bytes},
+                      {"Bowling_20240124.BWL", plain.bytes},
+                      {"Bowling_20240131.BWL", charged.bytes}}
+            << QStringList{"Anna;4;0;0;600;150,0;0;0;12,00;", "Bernd;4;0;0;400;100,0;0;0;16,00;",
+                           "Spieler 7;1;0;0;90;90,0;0;0;4,20;", "Spieler 5;0;0;1;0;0,0;0;0;3,50;"}
+            << QStringList{"10.01.2024;11,20", "17.01.2024;7,00", "24.01.2024;7,00", "31.01.2024;10,50"};
     }
     {
         // Both kinds of absence count towards the mark.

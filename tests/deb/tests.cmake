@@ -10,6 +10,6 @@ target_compile_definitions(tst_debpackage PRIVATE
 add_dependencies(tst_debpackage kegloria)
 add_test(NAME tst_debpackage COMMAND tst_debpackage)
 set_tests_properties(tst_debpackage PROPERTIES
-  ENVIRONMENT "LC_ALL=C.UTF-8"
+  ENVIRONMENT "${KEGLORIA_TEST_LOCALE_ENV}"
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   TIMEOUT 300)

@@ -179,10 +179,12 @@ void TestDebPackage::dependenciesComeFromTheLinkedLibraries()
     QStringList depends;
     for (const QString& d : lines.at(3).split(QLatin1Char(',')))
         depends << d.trimmed().section(QLatin1Char(' '), 0, 0);
-    // The libraries the program links, each with a least version, and the SQLite driver that
-    // Qt loads only at run time.
-    for (const char* package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                                "libqt6printsupport6", "libqt6multimedia6", "libqt6sql6-sqlite"})
+    // The libraries the program links, each with a least version, the SQLite driver that
+    // Qt loads only at run time, GStreamer's base plug-ins that Qt's media player needs to
+    // start at all, and Qt's German texts for its own dialogs.
+    for (const char* package :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
+          "libqt6multimedia6", "libqt6sql6-sqlite", "gstreamer1.0-plugins-base", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(package + (" in " + lines.at(3))));
     QVERIFY2(lines.at(3).contains(QRegularExpression(QStringLiteral("libqt6widgets6 \\(>= 6\\.\\d"))),
              qPrintable(lines.at(3)));

@@ -111,6 +111,8 @@ private Q_SLOTS:
     void saveFlowCancelSavesNothing();
     void saveFlowWritesTheChosenDate();
     void saveFlowReportsFailures();
+    void saveFlowAsksBeforeReplacingAnotherGameDay_data();
+    void saveFlowAsksBeforeReplacingAnotherGameDay();
     void failedSaveKeepsTheEarlierFile_data();
     void failedSaveKeepsTheEarlierFile();
 
@@ -129,6 +131,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_data;
     QList<Message> m_messages;
+    // Questions before another game day is replaced: answered with yes.
+    QStringList m_replaceQuestions;
 };
 
 void TestGameDayFlows::initTestCase()
@@ -144,7 +148,12 @@ void TestGameDayFlows::init()
     QVERIFY(QDir().mkpath(m_data));
     SetDataDirectoryForTesting(m_data);
     m_messages.clear();
+    m_replaceQuestions.clear();
     SetMessageHook([this](int kind, const QString& text) {
+        if (kind == MessageCautiousConfirmation) {
+            m_replaceQuestions << text;
+            return int(AnswerYes);
+        }
         m_messages.append({kind, text});
         return int(AnswerOk);
     });
@@ -351,6 +360,64 @@ void TestGameDayFlows::saveFlowReportsFailures()
                  {3, QStringLiteral(
                          "Der Name \"Bartholomäus Mustermann\" von Spieler 7 ist länger als 15 Zeichen.")}}));
     QCOMPARE(readAll(earlier), readAll(FixturePath));
+}
+
+void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no file of that date") << "none" << int(AnswerNo) << false << true;
+    QTest::newRow("the same bytes") << "same" << int(AnswerNo) << false << true;
+    QTest::newRow("another game day, Nein") << "other" << int(AnswerNo) << true << false;
+    QTest::newRow("another game day, Ja") << "other" << int(AnswerYes) << true << true;
+    QTest::newRow("this window's last save, changed since") << "previous" << int(AnswerNo) << false << true;
+    QTest::newRow("last save elsewhere, file changed since")
+        << "previous changed" << int(AnswerNo) << true << false;
+}
+
+void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    SetMessageHook([this, answer](int kind, const QString& text) {
+        m_messages.append({kind, text});
+        return answer;
+    });
+    const QString path = m_data + QStringLiteral("Bowling_20030305.BWL");
+    GameDay day;
+    day.GameDayDate = QStringLiteral("05.03.2003");
+    day.player(1).Name = QStringLiteral("Anna");
+    QString error;
+    SaveFlowResult previous;
+    if (existing == QLatin1String("other"))
+        QVERIFY(QFile::copy(FixturePath, path));
+    if (existing == QLatin1String("same"))
+        QVERIFY(writeAll(path, *EncodeGameDayFile(day, VersionInfo().FileVersion, &error)));
+    if (existing.startsWith(QLatin1String("previous"))) {
+        onNextModal([](QWidget* dialog) { click(dialog, "ButtonOKDatei"); });
+        previous = RunSaveFlow(nullptr, day);
+        QVERIFY(previous.written);
+        QCOMPARE(previous.bytes, readAll(path));
+        // The evening goes on after the first save.
+        day.player(1).Pins = 150;
+        if (existing.endsWith(QLatin1String("changed")))
+            QVERIFY(writeAll(path, readAll(FixturePath)));
+    }
+    const QByteArray before = readAll(path);
+
+    onNextModal([](QWidget* dialog) { click(dialog, "ButtonOKDatei"); });
+    const SaveFlowResult result = RunSaveFlow(nullptr, day, &previous);
+    const QList<Message> question{
+        {int(MessageCautiousConfirmation), QStringLiteral("Den Spieltag vom 5. März 2003 ersetzen?")}};
+    QCOMPARE(m_messages, asked ? question : QList<Message>());
+    QCOMPARE(result.written, written);
+    // Declined, nothing happens: no heading, the file as it was.
+    QCOMPARE(result.dateChosen, written);
+    QCOMPARE(readAll(path), written ? *EncodeGameDayFile(day, VersionInfo().FileVersion, &error) : before);
 }
 
 void TestGameDayFlows::failedSaveKeepsTheEarlierFile_data()

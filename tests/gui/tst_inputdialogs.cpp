@@ -1,14 +1,19 @@
 #include "FormBowlingSpieler.h"
 #include "FormBowlingWerte.h"
+#include "FormDatenordner.h"
 #include "GameDay.h"
 #include "MessageBox.h"
 #include "Money.h"
+#include "Platform.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -122,19 +127,40 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // However the name's editor is opened: by the program, by typing onto the cell, by F2.
+    void namesDialogTypingStopsAtFifteen_data()
+    {
+        QTest::addColumn<int>("opening");
+        QTest::newRow("opened for the name") << 0;
+        QTest::newRow("typed onto the cell") << 1;
+        QTest::newRow("F2") << 2;
+    }
+
     void namesDialogTypingStopsAtFifteen()
     {
+        QFETCH(int, opening);
         GameDay day;
         TFormSpielerDialog dialog(day);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        grid->setFocus();
         grid->setCurrentCell(2, 1);
-        grid->editItem(grid->item(2, 1));
+        QString typed = QStringLiteral("Wilhelmine Fischer");
+        if (opening == 0)
+            grid->editItem(grid->item(2, 1));
+        else if (opening == 2)
+            QTest::keyClick(grid, Qt::Key_F2);
+        else {
+            QTest::keyClick(grid, 'W');
+            typed.remove(0, 1);
+        }
         auto* editor = grid->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("Wilhelmine Fischer"));
+        if (opening != 1)
+            editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QCOMPARE(editor->text(), QStringLiteral("Wilhelmine Fisc"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(grid->item(2, 1)->text(), QStringLiteral("Wilhelmine Fisc"));
         // Enter ends the name only; the dialog stays open.
@@ -178,6 +204,58 @@ private Q_SLOTS:
         QVERIFY(!accepted);
         QCOMPARE(day.player(1).Name, QStringLiteral("Spieler 1"));
         QCOMPARE(day.player(1).PaymentClass, QStringLiteral("1"));
+    }
+
+    // Escape throws typed names away only after a yes; unchanged names go at once.
+    void namesDialogEscapeAsksWhenNamesChanged_data()
+    {
+        QTest::addColumn<bool>("typeName");
+        QTest::addColumn<bool>("togglePayment");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing changed") << false << false << int(AnswerNo) << false << true;
+        QTest::newRow("typed name, Nein") << true << false << int(AnswerNo) << true << false;
+        QTest::newRow("typed name, Ja") << true << false << int(AnswerYes) << true << true;
+        QTest::newRow("payment switched, Nein") << false << true << int(AnswerNo) << true << false;
+    }
+
+    void namesDialogEscapeAsksWhenNamesChanged()
+    {
+        QFETCH(bool, typeName);
+        QFETCH(bool, togglePayment);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QList<int> kinds;
+        SetMessageHook([&](int kind, const QString& text) {
+            kinds << kind;
+            m_messages << text;
+            return answer;
+        });
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+        if (typeName) {
+            grid->setFocus();
+            grid->setCurrentCell(3, 1);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Meier"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        if (togglePayment)
+            clickCell(grid, 5, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(m_messages, asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList{});
+        const QList<int> questionKind{int(MessageCautiousConfirmation)};
+        QCOMPARE(kinds, asked ? questionKind : QList<int>());
+        QCOMPARE(dialog.isVisible(), !closed);
+        if (typeName)
+            QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("Meier"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(day.player(11).Name, QStringLiteral("Spieler 11"));
     }
 
     // Steps of the value change dialog: + up, - down.
@@ -306,6 +384,40 @@ private Q_SLOTS:
         });
         QCOMPARE(ShowValueChangeDialog(day, RateKind::Fouls), Cents(8));
         QCOMPARE(day.Tariffs.FoulRate, Cents(8));
+    }
+
+    // The note under the path: the first sentence on its own line, the default folder right
+    // after "Ohne Einstellung ist es" rather than below a line of three words.
+    void dataFolderDialogNote()
+    {
+        QTemporaryDir dir;
+        SetDataDirectoryForTesting(dir.path());
+        TFormDatenordner dialog;
+        const QString note = dialog.findChild<QLabel*>(QStringLiteral("LabelDatenordnerHinweis"))->text();
+        QCOMPARE(note, QStringLiteral("Ein anderer Ordner gilt ab dem nächsten Start von Kegloria.\n"
+                                      "Ohne Einstellung ist es ") +
+                           QDir::toNativeSeparators(QDir::cleanPath(DefaultDataDirectory())));
+        SetDataDirectoryForTesting({});
+    }
+
+    // Alt with a letter no control has is no typing: the folder path keeps its text.
+    void dataFolderPathIgnoresUnassignedAltKeys()
+    {
+        QTemporaryDir dir;
+        SetDataDirectoryForTesting(dir.path());
+        TFormDatenordner dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditDatenordner"));
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setText(QStringLiteral("/srv/kegeln"));
+        QTest::keyClick(edit, Qt::Key_U, Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QStringLiteral("/srv/kegeln"));
+        // Plain typing goes on as before.
+        QTest::keyClicks(edit, QStringLiteral("/u"));
+        QCOMPARE(edit->text(), QStringLiteral("/srv/kegeln/u"));
+        SetDataDirectoryForTesting({});
     }
 };
 

@@ -12,6 +12,8 @@
 #include "Payments.h"
 #include "Platform.h"
 #include "Printing.h"
+#include "Season.h"
+#include "StatusConfirmation.h"
 #include "StartUp.h"
 
 #include <QCalendarWidget>
@@ -199,13 +201,13 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
         QTest::keyClicks(amount, ",30");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Bad input is refused and changes nothing.
         amount->setText("zwei Euro");
         QTest::keyClick(amount, Qt::Key_Return);
         QCOMPARE(row(dialog, "TableKasse", 1),
-                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|"));
+                 QStringLiteral("Müller|1,05 EUR|0,80 EUR|0,25 EUR|0,00 EUR|0,00 EUR|Rest folgt"));
 
         // Paid in full with one click.
         clickCell(players, 2, 0);
@@ -254,20 +256,56 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
         dialog.close();
     }
 
-    // The season overview shows the same open amounts in a column of their own.
+    // The season shows what its game days charged, what was paid for them and what is open, in
+    // the window, its CSV file and its printout.
+    {
+        LedgerDatabase db;
+        QVERIFY(db.open(folder()));
+        // Money of January 2004 for the season 2003: it counts for 2003.
+        PaymentInput late;
+        late.Name = "Schulz";
+        late.Received = QDate(2004, 1, 10);
+        late.Amount = 100;
+        QCOMPARE(RecordPayment(db, late, RuleVariant::PinDifference, nullptr), PaymentOutcome::Recorded);
+    }
     TFormSaison season(folder(), RuleVariant::PinDifference);
     season.show();
     QVERIFY(QTest::qWaitForWindowExposed(&season));
     QTableWidget* players = gridOf(&season, "TableSaisonSpieler");
     const int last = players->columnCount() - 1;
+    QCOMPARE(players->horizontalHeaderItem(last - 2)->text(), QStringLiteral("Fällig"));
+    QCOMPARE(players->horizontalHeaderItem(last - 1)->text(), QStringLiteral("Bezahlt"));
     QCOMPARE(players->horizontalHeaderItem(last)->text(), QStringLiteral("Offen"));
-    QStringList open;
+    QStringList money;
     for (int r = 0; r < players->rowCount(); ++r)
-        open << cellText(&season, "TableSaisonSpieler", r, 0) + "=" +
-                    cellText(&season, "TableSaisonSpieler", r, last);
-    open.sort();
-    QCOMPARE(open, QStringList({"Meier=3,00 EUR", "Müller=1,05 EUR", "Schulz=2,75 EUR"}));
+        money << QStringList{cellText(&season, "TableSaisonSpieler", r, 0),
+                             cellText(&season, "TableSaisonSpieler", r, last - 2),
+                             cellText(&season, "TableSaisonSpieler", r, last - 1),
+                             cellText(&season, "TableSaisonSpieler", r, last)}
+                     .join('|');
+    money.sort();
+    QCOMPARE(money, QStringList({"Meier|6,25 EUR|3,25 EUR|3,00 EUR", "Müller|1,55 EUR|0,50 EUR|1,05 EUR",
+                                 "Schulz|2,75 EUR|1,00 EUR|1,75 EUR"}));
+
+    const QString csvPath = m_dir->filePath("Saison_2003.csv");
+    SetFileChoiceHook([&](const QString&, const QString&) { return csvPath; });
+    clickChild(&season, "ButtonSaisonCsv");
+    QVERIFY(StatusConfirmationLabel(&season));
+    QCOMPARE(StatusConfirmationLabel(&season)->text(), "Gespeichert: " + QDir::toNativeSeparators(csvPath));
+    const QByteArray csv = fileBytes(csvPath);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBFSpieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;"
+                           "F\xC3\xA4llig;Bezahlt;Offen;Hinweis\n"));
+    QVERIFY2(csv.contains("\nSchulz;0;2;1;0;0,0;0;0;2,75;1,00;1,75;mehr als 2 Fehltage\n"), csv.constData());
     season.close();
+
+    LedgerDatabase db;
+    QVERIFY(db.openReadOnly(folder()));
+    Season printed = LoadSeason(folder(), 2003, RuleVariant::PinDifference);
+    AddSeasonPayments(printed, *LoadAccounts(db, RuleVariant::PinDifference, nullptr));
+    const QString html = SeasonHtml(printed);
+    QVERIFY(html.contains("<th>Fällig</th><th>Bezahlt</th><th>Offen</th>"));
+    QVERIFY(html.contains("<td align=\"right\">2,75 EUR</td><td align=\"right\">1,00 EUR</td>"
+                          "<td align=\"right\">1,75 EUR</td>"));
 }
 
 void TestKasse::unsavedDayIsOfferedForSaving()

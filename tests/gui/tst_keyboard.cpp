@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Platform.h"
 #include "ProgramWindows.h"
+#include "StatusConfirmation.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -409,17 +410,28 @@ private Q_SLOTS:
                     child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
                 controls << child->objectName();
         }
+        // Round the window once each way. A control with stops inside (the manual's links)
+        // counts once for each visit.
         const QString start = focusStop();
-        QStringList forward;
-        for (int i = 0; i < 200 && (forward.isEmpty() || forward.last() != start); ++i)
-            forward << tabStops(1);
+        const auto round = [&start](bool backwards) {
+            QStringList stops;
+            bool left = false;
+            for (int i = 0; i < 200 && !(left && stops.last() == start); ++i) {
+                const QString stop = tabStops(1, backwards).constFirst();
+                left = left || stop != start;
+                if (stops.isEmpty() ? stop != start : stop != stops.last())
+                    stops << stop;
+            }
+            return stops;
+        };
+        const QStringList forward = round(false);
         QCOMPARE(forward.last(), start);
         for (const QString& control : controls)
             QVERIFY2(forward.join(QLatin1Char(' ')).contains(control),
                      qPrintable(control + QStringLiteral(" is never reached")));
         QStringList backwards(forward.rbegin() + 1, forward.rend());
         backwards << start;
-        QCOMPARE(tabStops(int(forward.size()), true), backwards);
+        QCOMPARE(round(true), backwards);
         w->close();
     }
 
@@ -443,10 +455,33 @@ private Q_SLOTS:
         QVERIFY(box->isChecked());
         QCOMPARE(day.player(4).Participation, 1);
         QCOMPARE(box->toolTip(), QStringLiteral("Spieler fehlt entschuldigt"));
-        // The row's hint names the key.
-        QVERIFY(
-            g->model()->index(4, 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Leertaste")));
+        // The count cells have no hint that would cover the rows below them.
+        QVERIFY(g->model()->index(4, 1).data(Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(m_messages.isEmpty());
+        window.close();
+    }
+
+    // Coming into the result grid by Tab, the status line tells its keys, and fades.
+    void statusLineTellsTheGridKeys()
+    {
+        SetStatusConfirmationTimesForTesting(50, 50);
+        GameDay day;
+        TFormBowling window(day);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableView* g = viewOf(&window, "StringGridErgebnis");
+        auto* help = window.findChild<QCheckBox*>(QStringLiteral("CheckBoxHilfeZeigen"));
+        help->setFocus();
+        for (int i = 0; i < 60 && QApplication::focusWidget() != g; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), g);
+        QLabel* line = StatusConfirmationLabel(&window);
+        QVERIFY(line);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), ResultGridKeysText());
+        QVERIFY(line->text().contains(QStringLiteral("Leertaste schaltet die Spielteilnahme um")));
+        QTRY_VERIFY(!line->isVisible());
+        SetStatusConfirmationTimesForTesting(0, 0);
         window.close();
     }
 

@@ -393,13 +393,25 @@ private Q_SLOTS:
         QTest::newRow("blanks between digits") << " 1 2 "
                                                << "12" << 1 << "";
         QTest::newRow("letters") << "abc"
-                                 << "150" << 0 << "'abc' ist kein gültiger Integerwert";
+                                 << "150" << 0
+                                 << "'abc' ist kein gültiger Integerwert."
+                                    "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt "
+                                    "wieder den Wert von vorher.";
         QTest::newRow("negative") << "-5"
-                                  << "150" << 0 << "'-5' ist kein gültiger Integerwert";
+                                  << "150" << 0
+                                  << "'-5' ist kein gültiger Integerwert."
+                                     "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt "
+                                     "wieder den Wert von vorher.";
         QTest::newRow("decimal") << "1,5"
-                                 << "150" << 0 << "'1,5' ist kein gültiger Integerwert";
+                                 << "150" << 0
+                                 << "'1,5' ist kein gültiger Integerwert."
+                                    "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt "
+                                    "wieder den Wert von vorher.";
         QTest::newRow("above 65535") << "70000"
-                                     << "150" << 0 << "'70000' ist kein gültiger Integerwert";
+                                     << "150" << 0
+                                     << "'70000' ist kein gültiger Integerwert."
+                                        "\r\rBitte eine ganze Zahl von 0 bis 65535 eingeben; das Feld zeigt "
+                                        "wieder den Wert von vorher.";
     }
 
     void typedCounts()

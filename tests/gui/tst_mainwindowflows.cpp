@@ -10,8 +10,10 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -57,11 +59,15 @@ private Q_SLOTS:
     void closingWithUnsavedChangesAsks();
     void loadingAsksBeforeChangesAreLost();
     void contextMenuShowsTheStoredGame();
+    void correctingOneThrowOfAStoredGame_data();
+    void correctingOneThrowOfAStoredGame();
     void rulesAndResultsPrintout();
     void seasonOverviewOpens();
 
 private:
     void show(TFormBowling& window);
+    // Player 3, Meier, has the example game of 180 stored; the keyboard is on his name.
+    QTableView* showMeiersStoredGame(TFormBowling& window);
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
     QStringList m_messages;
@@ -104,6 +110,21 @@ void TestMainWindowFlows::show(TFormBowling& window)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+QTableView* TestMainWindowFlows::showMeiersStoredGame(TFormBowling& window)
+{
+    show(window);
+    GameDay& day = window.gameDay();
+    day.player(3).Name = QStringLiteral("Meier");
+    AcceptThrowSheet(
+        day, 3,
+        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
+    window.ShowGameDay();
+    QTableView* grid = viewOf(&window, "StringGridErgebnis");
+    grid->setFocus();
+    setCurrentCell(grid, 3, 0);
+    return grid;
 }
 
 void TestMainWindowFlows::loadsAGameDayThroughTheWindow()
@@ -167,20 +188,25 @@ void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
     TFormBowling window(day);
     show(window);
     QTest::mouseClick(participationBox(&window, 5), Qt::LeftButton);
+    // The change is kept for a crash before the disk fills up.
+    QTRY_VERIFY(QFile::exists(window.recoveryFilePath()));
 
     onNextDialog([](QWidget* dialog) {
         dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
             ->setSelectedDate(QDate(2003, 3, 5));
         clickChild(dialog, "ButtonOKDatei");
     });
+    // The file holds another game day: the cashier says yes to replacing it.
+    m_answers = {AnswerYes, AnswerOk};
     {
         // The disk fills up half way through the file (a file-size limit stands for it).
         FileSizeLimit limit{1000};
         QVERIFY(limit.isSet());
         clickChild(&window, "ButtonSpeichern");
-        QTRY_VERIFY(!m_messages.isEmpty());
+        QTRY_COMPARE(m_messages.size(), 2);
     }
 
+    QCOMPARE(m_messages.takeFirst(), QStringLiteral("5: Den Spieltag vom 5. März 2003 ersetzen?"));
     QCOMPARE(m_messages,
              QStringList{QStringLiteral("3: I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: "
                                         "Die Datei ist zu groß.")
@@ -205,9 +231,10 @@ void TestMainWindowFlows::readOnlyDataFolderStillLoads()
     GameDay day;
     TFormBowling window(day);
     show(window);
-    QCOMPARE(m_messages,
-             QStringList{QStringLiteral("0: Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
-                                        "Eingegebene Daten können nicht gespeichert werden.")});
+    // The message names the folder and says it is read-only, not that it is missing.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("0: ") + ReadOnlyDataFolderMessage(DataDirectory())});
+    QVERIFY(m_messages.first().contains(QDir::toNativeSeparators(m_dataDir->path())));
+    QVERIFY(m_messages.first().contains(QStringLiteral("nur lesbar")));
     QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ButtonSpeichern"))->isEnabled());
 
     onNextDialog([](QWidget* dialog) {
@@ -318,15 +345,7 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
 {
     GameDay day;
     TFormBowling window(day);
-    show(window);
-    day.player(3).Name = QStringLiteral("Meier");
-    AcceptThrowSheet(
-        day, 3,
-        PinEntryOutcome{PinEntryResult::Accepted, 180, SheetFromFrames("X 7/ 9- X X 8- F9 X 7/ XX9")});
-    window.ShowGameDay();
-    QTableView* grid = viewOf(&window, "StringGridErgebnis");
-    grid->setFocus();
-    setCurrentCell(grid, 3, 0);
+    QTableView* grid = showMeiersStoredGame(window);
 
     QStringList items;
     QString viewTitle, lastTotal;
@@ -347,8 +366,11 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(grid, &event);
 
-    QCOMPARE(items, QStringList({QStringLiteral("&Würfe eingeben …"),
-                                 QStringLiteral("Gespeichertes &Spiel ansehen …")}));
+    QCOMPARE(
+        items,
+        QStringList({QStringLiteral("&Würfe eingeben …"), QStringLiteral("Gespeichertes &Spiel ansehen …"),
+                     QStringLiteral("Spiel &korrigieren …"), QString(), QStringLiteral("&Rückgängig:  (aus)"),
+                     QStringLiteral("Wieder&holen:  (aus)")}));
     QCOMPARE(viewTitle, QStringLiteral("Gespeichertes Spiel von Meier"));
     QCOMPARE(lastTotal, QStringLiteral("180"));
 
@@ -364,6 +386,54 @@ void TestMainWindowFlows::contextMenuShowsTheStoredGame()
     });
     QApplication::sendEvent(grid, &event);
     QCOMPARE(caption, QStringLiteral("Ergebnis-Eingabe für Spieler 4"));
+}
+
+void TestMainWindowFlows::correctingOneThrowOfAStoredGame_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Shift+F2") << false;
+    QTest::newRow("context menu") << true;
+}
+
+// The stored game opens in the pin entry; one throw is changed and taken over, without the
+// question about overwriting and without typing the game again.
+void TestMainWindowFlows::correctingOneThrowOfAStoredGame()
+{
+    QFETCH(bool, fromMenu);
+    GameDay day;
+    TFormBowling window(day);
+    QTableView* grid = showMeiersStoredGame(window);
+
+    QString shownBefore;
+    onNextDialog([&](QWidget* dialog) {
+        shownBefore = dialog->findChild<QLabel*>(QStringLiteral("PanelSpielA"))->text() + QLatin1Char('|') +
+                      dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1031"))->text() +
+                      dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1032"))->text();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("EditPinwert1031"));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 2, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_8);
+        QTest::keyClick(field, Qt::Key_Tab);
+        clickChild(dialog, "ButtonUebernahme");
+    });
+    if (fromMenu) {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->setActiveAction(menu->actions().at(2));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grid, &event);
+    } else {
+        QTest::keyClick(grid, Qt::Key_F2, Qt::ShiftModifier);
+    }
+    QTRY_COMPARE(cellText(&window, "StringGridErgebnis", 3, 1), QStringLiteral("178"));
+    QCOMPARE(shownBefore, QStringLiteral("180|9-"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(day.player(3).ThrowSheet, SheetFromFrames("X 7/ 8- X X 8- F9 X 7/ XX9"));
+    // The strikes of the game are still counted once for the others.
+    QCOMPARE(day.player(1).StrikesOfOthers, 6);
+    QVERIFY(window.hasUnsavedChanges());
 }
 
 void TestMainWindowFlows::rulesAndResultsPrintout()
@@ -393,8 +463,9 @@ void TestMainWindowFlows::rulesAndResultsPrintout()
     QVERIFY(QFile(pdf).size() > 1000);
     QCOMPARE(QFileInfo(suggested).fileName(),
              QStringLiteral("Bowling-Ergebnisse_%1.pdf").arg(QDate::currentDate().toString("yyyyMMdd")));
-    for (const char* name : {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde",
-                             "ButtonRegeln", "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
+    for (const char* name :
+         {"ButtonNamen", "ButtonLaden", "ButtonSpeichern", "ButtonDruck", "ButtonEnde", "ButtonRegeln",
+          "ButtonInfo", "ButtonSaison", "ButtonKasse", "CheckBoxHilfeZeigen"})
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
 }
 

@@ -1,14 +1,24 @@
 // The manual: F1 in the main window and "Handbuch" in the info box open it, its table of
 // contents leads to every chapter, and it names the main window's buttons as they are.
+#include "FormBowlingPinEingabe.h"
+#include "FormBowlingRegeln.h"
+#include "FormDatenordner.h"
 #include "FormHandbuch.h"
 #include "FormInfo.h"
+#include "FormKasse.h"
+#include "FormKassenbuch.h"
 #include "FormKegloria.h"
+#include "FormSaison.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
+#include "MessageBox.h"
+#include "Platform.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -70,7 +80,11 @@ class TestManual : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpGermanTestEnvironment(); }
+    void initTestCase()
+    {
+        setUpGermanTestEnvironment();
+        InstallManualKey();
+    }
     void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
     void f1InTheMainWindowOpensTheManual()
@@ -91,6 +105,129 @@ private Q_SLOTS:
             QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // F1 in each window opens the manual with that window's chapter in view.
+    void f1OpensTheWindowsChapter_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("chapter");
+        QTest::newRow("main window") << "FormBowling"
+                                     << "hauptfenster";
+        QTest::newRow("season") << "FormSaison"
+                                << "saison";
+        QTest::newRow("Kasse") << "FormKasse"
+                               << "kasse";
+        QTest::newRow("Kassenbuch") << "FormKassenbuch"
+                                    << "kasse";
+        QTest::newRow("data folder") << "FormDatenordner"
+                                     << "daten";
+        QTest::newRow("rules") << "TFormRegelBox"
+                               << "drucken";
+    }
+
+    void f1OpensTheWindowsChapter()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, chapter);
+        QTemporaryDir dir;
+        SetDataDirectoryForTesting(dir.path());
+        SetMessageHook([](int, const QString&) { return int(AnswerOk); });
+        GameDay day;
+        {
+            std::unique_ptr<QWidget> w;
+            if (window == QLatin1String("FormBowling"))
+                w = std::make_unique<TFormBowling>(day);
+            else if (window == QLatin1String("FormSaison"))
+                w = std::make_unique<TFormSaison>(dir.path(), RuleVariant::PinDifference);
+            else if (window == QLatin1String("FormKasse"))
+                w = std::make_unique<TFormKasse>(dir.path(), QDate(2024, 1, 10), RuleVariant::PinDifference);
+            else if (window == QLatin1String("FormKassenbuch"))
+                w = std::make_unique<TFormKassenbuch>(dir.path(), 2024);
+            else if (window == QLatin1String("FormDatenordner"))
+                w = std::make_unique<TFormDatenordner>();
+            else
+                w = std::make_unique<TFormRegelBox>(RuleVariant::PinDifference);
+            QCOMPARE(w->objectName(), window);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            bool opened = false;
+            onNextDialog([&](QWidget* dialog) {
+                checkIsTheManual(dialog);
+                auto* browser = dialog->findChild<QTextBrowser*>(QStringLiteral("TextBrowserHandbuch"));
+                const int at = anchorPosition(browser->document(), chapter);
+                QVERIFY(at >= 0);
+                QTRY_VERIFY2(isVisibleIn(browser, at), qPrintable(chapter));
+                if (chapter != QLatin1String("abend"))
+                    QVERIFY(browser->verticalScrollBar()->value() > 0);
+                opened = true;
+                dialog->close();
+            });
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == w.get() ? focus : w.get(), Qt::Key_F1);
+            QTRY_VERIFY(opened);
+            // Back in the window (itself modal, some of them).
+            QTRY_VERIFY(!qobject_cast<TFormHandbuch*>(QApplication::activeModalWidget()));
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMessageHook({});
+        SetDataDirectoryForTesting({});
+    }
+
+    // In the pin entry F1 keeps listing the throw marks; no manual opens over it.
+    void f1InThePinEntryKeepsItsHelp()
+    {
+        GameDay day;
+        QStringList messages;
+        SetMessageHook([&messages](int, const QString& text) {
+            messages << text;
+            return int(AnswerOk);
+        });
+        {
+            TFormPinEingabe entry(day, 1);
+            entry.show();
+            QApplication::setActiveWindow(&entry);
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            QTRY_VERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QCOMPARE(messages, QStringList{TFormPinEingabe::helpText()});
+            QVERIFY(!QApplication::activeModalWidget());
+            entry.close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMessageHook({});
+    }
+
+    // The links work by keyboard: Tab goes from link to link, Return follows one, and after
+    // the last link Tab goes on to "Schließen".
+    void linksWorkByKeyboard()
+    {
+        TFormHandbuch manual;
+        manual.resize(720, 600);
+        manual.show();
+        QApplication::setActiveWindow(&manual);
+        QVERIFY(QTest::qWaitForWindowActive(&manual));
+        auto* browser = manual.findChild<QTextBrowser*>(QStringLiteral("TextBrowserHandbuch"));
+        QCOMPARE(QApplication::focusWidget(), browser);
+        const QList<Link> links = linksOf(browser->document());
+        // The second entry of the contents: Tab twice, then Return.
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), browser);
+        QCOMPARE(browser->textCursor().charFormat().anchorHref(), links.at(1).href);
+        QTest::keyClick(browser, Qt::Key_Return);
+        const int target = anchorPosition(browser->document(), links.at(1).href.mid(1));
+        QTRY_VERIFY(isVisibleIn(browser, target));
+        QVERIFY(browser->verticalScrollBar()->value() > 0);
+        QCOMPARE(browser->source(), ManualSource);
+        // On through every further link to the button.
+        for (int i = 0; i < 200 && QApplication::focusWidget() == browser; ++i)
+            QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 manual.findChild<QPushButton*>(QStringLiteral("ButtonSchliessenHandbuch")));
+        manual.close();
     }
 
     void infoBoxButtonOpensTheManual()

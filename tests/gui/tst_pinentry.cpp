@@ -1,10 +1,13 @@
+#include "../core/SheetBuilder.h"
 #include "FormBowlingPinEingabe.h"
 #include "GameDay.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +90,11 @@ class TestPinEntry : public QObject
 private:
     GameDay m_day;
     QList<QPair<int, QString>> m_messages;
+    // The question before typed throws are thrown away, and its answer.
+    QStringList m_discardQuestions;
+    int m_discardAnswer = AnswerYes;
+    // A stored sheet to correct, or none for a blank entry.
+    const ThrowSheetBytes* m_stored = nullptr;
 
     // Opens the dialog for player 3 through ShowPinEntryDialog and lets act drive it; the dialog
     // is then closed by "Übernehmen" when accept is set and it is enabled, else by the close box.
@@ -106,7 +114,7 @@ private:
             if (dialog->isVisible())
                 dialog->close();
         });
-        const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, 3, nullptr);
+        const PinEntryOutcome outcome = ShowPinEntryDialog(m_day, 3, nullptr, m_stored);
         [&] { QVERIFY(ran); }();
         return outcome;
     }
@@ -133,6 +141,10 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_day.player(3).Name = QStringLiteral("Meier");
         SetMessageHook([this](int kind, const QString& text) {
+            if (kind == MessageCautiousConfirmation) {
+                m_discardQuestions << text;
+                return m_discardAnswer;
+            }
             m_messages.append({kind, text});
             return int(AnswerOk);
         });
@@ -140,7 +152,13 @@ private Q_SLOTS:
 
     void cleanupTestCase() { SetMessageHook(nullptr); }
 
-    void init() { m_messages.clear(); }
+    void init()
+    {
+        m_messages.clear();
+        m_discardQuestions.clear();
+        m_discardAnswer = AnswerYes;
+        m_stored = nullptr;
+    }
 
     void cleanup()
     {
@@ -306,7 +324,7 @@ private Q_SLOTS:
                                                 "-              für 0 Pins (Kugel bleibt auf der Bahn)\r"
                                                 "1...9        für 1 bis 9 Pins\r"
                                                 "/             für einen Spare (alle 10 im 2. Set)\r"
-                                                "X oder *  für einen Strike (alle 10 im 1. Set)\r"
+                                                "X             für einen Strike (alle 10 im 1. Set)\r"
                                                 "F             für ein Foul (z.B. übergetreten)");
         QCOMPARE(TFormPinEingabe::helpText(), expected);
     }
@@ -365,17 +383,57 @@ private Q_SLOTS:
     void closeBoxHandsNothingBack_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::newRow("untouched") << "";
-        QTest::newRow("half a game") << "X\t7\t3\t9\t";
-        QTest::newRow("complete game") << ExampleGame;
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("untouched") << "" << false;
+        QTest::newRow("one key, not yet left") << "7" << true;
+        QTest::newRow("half a game") << "X\t7\t3\t9\t" << true;
+        QTest::newRow("complete game") << ExampleGame << true;
     }
 
+    // Discarding typed throws was answered with yes.
     void closeBoxHandsNothingBack()
     {
         QFETCH(QString, keys);
+        QFETCH(bool, asked);
         const PinEntryOutcome outcome = runDialog([&](QDialog*) { typeKeys(keys); }, false);
         QCOMPARE(outcome.ResultCode, PinEntryResult::Closed);
         QCOMPARE(outcome.Pins, 0);
+        QCOMPARE(m_discardQuestions,
+                 asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList());
+    }
+
+    void closeBoxAnsweredNoKeepsTheGame()
+    {
+        m_discardAnswer = AnswerNo;
+        const PinEntryOutcome outcome = runDialog(
+            [this](QDialog* dialog) {
+                typeKeys(ExampleGame);
+                dialog->close();
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(m_discardQuestions.size(), 1);
+                QCOMPARE(text(dialog, "PanelSpielA"), QStringLiteral("180"));
+                QCOMPARE(focusName(), QStringLiteral("ButtonUebernahme"));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
+        QCOMPARE(outcome.Pins, 180);
+    }
+
+    // The real box: Return on it keeps the work.
+    void discardQuestionDefaultsToNein()
+    {
+        SetMessageHook({});
+        QString defaultButton;
+        onNextDialog([&defaultButton](QWidget* box) {
+            if (auto* b = qobject_cast<QMessageBox*>(box))
+                defaultButton = b->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const int answer =
+            ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"));
+        initTestCase();
+        QCOMPARE(defaultButton, QStringLiteral("&Nein"));
+        QCOMPARE(answer, int(AnswerNo));
     }
 
     void escapeKeepsTheDialogOpen()
@@ -468,6 +526,91 @@ private Q_SLOTS:
             true);
         QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
         QCOMPARE(bytes(outcome.Sheet), filledSheet(sheet));
+    }
+
+    // A click into a field and a key: the key replaces that field's mark, wherever the click put
+    // the caret; in an open game only a field already entered takes the click.
+    void keyAfterClickReplacesTheField_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("clickField");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QByteArray>("sheet");
+
+        // 9 becomes 8 in frame 3: one pin less there and one less for the spare before it.
+        QTest::newRow("complete game, caret after the mark")
+            << ExampleGame << field(3, 1) << "8\t" << field(3, 2)
+            << QByteArray("X..7/.8-.X..X..8-.F9.X..7/.XX9");
+        QTest::newRow("open game, an earlier field")
+            << "X\t7\t3\t9\t0\tX\t" << field(3, 1) << "8\t" << field(3, 2) << QByteArray("X..7/.8-.X..");
+        QTest::newRow("open game, the field being typed")
+            << "X\t7\t3\t9" << field(3, 1) << "8\t" << field(3, 2) << QByteArray("X..7/.8..");
+        QTest::newRow("open game, a later field keeps the due one")
+            << "X\t7\t" << field(6, 1) << "3\t" << field(3, 1) << QByteArray("X..7/.");
+        QTest::newRow("open game, a frame not yet due")
+            << "X\t7\t3\t9\t0\tX\t" << field(5, 2) << "5\t" << field(5, 2) << QByteArray("X..7/.9-.X..5");
+    }
+
+    void keyAfterClickReplacesTheField()
+    {
+        QFETCH(QString, game);
+        QFETCH(QString, clickField);
+        QFETCH(QString, keys);
+        QFETCH(QString, focus);
+        QFETCH(QByteArray, sheet);
+        // Fields as they show after the keys; '.' is not looked at.
+        runDialog([&](QDialog* dialog) {
+            typeKeys(game);
+            auto* clicked = dialog->findChild<QLineEdit*>(clickField);
+            // At the right edge: the caret would stand after the mark.
+            QTest::mouseClick(clicked, Qt::LeftButton, {},
+                              QPoint(clicked->width() - 2, clicked->height() / 2));
+            typeKeys(keys);
+            QCOMPARE(focusName(), focus);
+            for (int i = 0; i < sheet.size(); ++i) {
+                const QByteArray at = QByteArray::number(i / 3 + 1) + "/" + QByteArray::number(i % 3 + 1);
+                const QString shown = text(dialog, field(i / 3 + 1, i % 3 + 1));
+                if (sheet[i] != '.' && i % 3 != 2)
+                    QVERIFY2(shown == QString(QLatin1Char(sheet[i])), at + " shows " + shown.toUtf8());
+            }
+            if (game == ExampleGame)
+                QCOMPARE(text(dialog, "PanelSpielA"), QStringLiteral("178"));
+        });
+    }
+
+    // A stored game opens as it was; a corrected throw makes the throw after it void, which is
+    // cleared and marked until it is typed again.
+    void correctionOpensOnTheStoredSheet()
+    {
+        const ThrowSheetBytes stored = SheetFromFrames("X 54 9- X X 8- F9 X 7/ XX9");
+        m_stored = &stored;
+        const PinEntryOutcome outcome = runDialog(
+            [](QDialog* dialog) {
+                QCOMPARE(counts(dialog), QStringLiteral("169|6 Strikes|1 Spares|1 Fouls"));
+                QCOMPARE(text(dialog, field(2, 2)), QStringLiteral("4"));
+                QCOMPARE(dialog->findChild<QLineEdit*>(field(1, 1))->width(), 36);
+                QVERIFY(!dialog->findChild<QLineEdit*>(field(1, 2))->isEnabled());
+                QVERIFY(dialog->findChild<QLineEdit*>(field(10, 3))->isEnabled());
+                QVERIFY(dialog->findChild<QWidget*>("ButtonUebernahme")->isEnabled());
+                QCOMPARE(focusName(), field(1, 1));
+
+                auto* first = dialog->findChild<QLineEdit*>(field(2, 1));
+                QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 2, first->height() / 2));
+                typeKeys("8\t");
+                auto* second = dialog->findChild<QLineEdit*>(field(2, 2));
+                QCOMPARE(focusName(), field(2, 2));
+                QCOMPARE(second->text(), QStringLiteral(" "));
+                QCOMPARE(second->toolTip(),
+                         QStringLiteral("Durch die Korrektur ungültig: bitte neu eingeben"));
+                typeKeys("1\t");
+                QCOMPARE(second->toolTip(), QString());
+                QCOMPARE(focusName(), field(3, 1));
+            },
+            true);
+        QCOMPARE(outcome.ResultCode, PinEntryResult::Accepted);
+        QCOMPARE(bytes(outcome.Sheet), bytes(SheetFromFrames("X 81 9- X X 8- F9 X 7/ XX9")));
+        QCOMPARE(outcome.Pins, 169);
     }
 
     void clickElsewhereEndsOnNextThrow()

@@ -7,9 +7,11 @@
 #include "Platform.h"
 #include "Printing.h"
 #include "RulesText.h"
+#include "StatusConfirmation.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -369,6 +371,11 @@ void TestPrinting::printButtonSavesPdfWithoutPrinter()
                                  simplifiedNonBlank(RulesLines(RuleVariant::PinDifference)) +
                                  QStringList{"Nachtrag des Kassierers"};
     QCOMPARE(pageLines(pdf, 0), expected);
+    // The status line says where the file went, with no box to click away.
+    QLabel* line = StatusConfirmationLabel(&dialog);
+    QVERIFY(line);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("Gespeichert: ") + QDir::toNativeSeparators(target + ".pdf"));
     dialog.close();
 }
 
@@ -413,6 +420,8 @@ void TestPrinting::printButtonFailures()
     QVERIFY(print->isEnabled());
     QVERIFY(dialog.findChild<QPushButton*>("ButtonOKRegeln")->isEnabled());
     QVERIFY(!QFileInfo::exists(m_dir.filePath("fehlt")));
+    // Nothing written, nothing confirmed.
+    QVERIFY(!StatusConfirmationLabel(&dialog) || !StatusConfirmationLabel(&dialog)->isVisible());
     dialog.close();
 }
 

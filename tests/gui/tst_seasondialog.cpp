@@ -7,6 +7,7 @@
 #include "Printing.h"
 #include "ProgramModules.h"
 #include "SeasonCharts.h"
+#include "StatusConfirmation.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -417,6 +418,10 @@ void TestSeasonDialog::savesTheChartsAsPng()
             dark += qGray(image.pixel(x, y)) < 128;
     qDebug() << "dark" << dark;
     QVERIFY2(dark > 500, qPrintable(QString::number(dark)));
+    // The window's status line says where the picture went.
+    QLabel* line = StatusConfirmationLabel(&dialog);
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Gespeichert: ") + QDir::toNativeSeparators(pngPath));
 
     // A folder that cannot take the file: the message names it, nothing is left behind.
     const QString blocked = dir.filePath("fehlt/Carla.png");

@@ -1,5 +1,6 @@
 #include "LedgerTestSupport.h"
 #include "LedgerText.h"
+#include "LedgerYears.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
     void typedAmounts_data();
     void typedAmounts();
+    void storedDates_data();
+    void storedDates();
 };
 
 void TestLedgerText::typedAmounts_data()
@@ -49,6 +52,29 @@ void TestLedgerText::typedAmounts()
         QCOMPARE(parsed, std::optional<Cents>(cents));
     QCOMPARE(NotAnAmountMessage("drei"),
              QStringLiteral("'drei' ist kein gültiger Betrag (zum Beispiel 12,50)."));
+}
+
+void TestLedgerText::storedDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("a date") << "2003-03-05" << QDate(2003, 3, 5);
+    QTest::newRow("leap day") << "2024-02-29" << QDate(2024, 2, 29);
+    QTest::newRow("no such day") << "2003-02-29" << QDate();
+    QTest::newRow("month 13") << "2003-13-01" << QDate();
+    QTest::newRow("short month") << "2003-3-05" << QDate();
+    QTest::newRow("letters") << "2003-0a-05" << QDate();
+    QTest::newRow("other separator") << "2003.03.05" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestLedgerText::storedDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(LedgerDateFromText(text), date);
+    if (date.isValid())
+        QCOMPARE(LedgerDateText(date), text);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerText)

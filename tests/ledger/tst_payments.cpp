@@ -232,9 +232,10 @@ void TestPayments::takingBackIsKeptInTheHistory()
     QStringList texts;
     for (const StatementLine& l : statement)
         texts << l.Text;
-    QCOMPARE(texts, QStringList({"Spieltag vom 05.03.2003", "Zahlung für Spieltag 05.03.2003 (zurückgenommen)",
-                                 "Spieltag vom 12.03.2003", "Zahlung vom 05.03.2003 zurückgenommen",
-                                 "Spieltag vom 19.03.2003"}));
+    QCOMPARE(texts,
+             QStringList({"Spieltag vom 05.03.2003", "Zahlung für Spieltag 05.03.2003 (zurückgenommen)",
+                          "Spieltag vom 12.03.2003", "Zahlung vom 05.03.2003 zurückgenommen",
+                          "Spieltag vom 19.03.2003"}));
     QCOMPARE(statement.back().Balance, Cents(625));
     // The cash book shows the money leaving on the day it was taken back.
     const std::optional<CashBookYear> cash = LoadCashBook(book.db, 2003, &book.error);
@@ -248,12 +249,15 @@ void TestPayments::renamedMemberKeepsHisAccount()
     QVERIFY(RecordFullPayment(book.db, March5, "Meier", March5, Variant, &book.error));
     // The next game day names him differently.
     GameDayBytes renamed;
-    renamed.player(1, "Meier-Lena", 1, 200, 0, 0).player(2, Mueller, 2, 0, 0, 0).player(4, Schulz, 1, 0, 0, 0);
+    renamed.player(1, "Meier-Lena", 1, 200, 0, 0)
+        .player(2, Mueller, 2, 0, 0, 0)
+        .player(4, Schulz, 1, 0, 0, 0);
     QVERIFY(renamed.writeTo(book.dir.path() + "/Bowling_20030312.BWL"));
 
     std::optional<std::vector<Member>> members = LoadMembers(book.db, &book.error);
     // Müller has paid nothing yet: he too is a name the ledger has not met as a member.
-    QCOMPARE(UnknownNames(*members, {"Meier-Lena", "Müller", "Meier"}), QStringList({"Meier-Lena", "Müller"}));
+    QCOMPARE(UnknownNames(*members, {"Meier-Lena", "Müller", "Meier"}),
+             QStringList({"Meier-Lena", "Müller"}));
     const qint64 meier = MemberOfName(*members, "Meier");
     QVERIFY(meier != 0);
     QVERIFY2(AssignMemberName(book.db, "Meier-Lena", meier, &book.error), qPrintable(book.error));
@@ -318,8 +322,10 @@ void TestPayments::refusedPaymentChangesNothing_data()
 {
     QTest::addColumn<PaymentInput>("input");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << payment("Meier", March5, 0) << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
-    QTest::newRow("negative") << payment("Meier", March5, -5) << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
+    QTest::newRow("nothing") << payment("Meier", March5, 0)
+                             << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
+    QTest::newRow("negative") << payment("Meier", March5, -5)
+                              << "Eine Zahlung braucht einen Betrag über 0,00 EUR.";
     QTest::newRow("too large") << payment("Meier", March5, MaxCashAmount + 1)
                                << "Der Betrag ist zu groß; höchstens 9999999,99 EUR sind möglich.";
     QTest::newRow("no date") << payment("Meier", QDate(), 100)
@@ -332,9 +338,10 @@ void TestPayments::refusedPaymentChangesNothing_data()
                                     << "Ein Mitglied \"Niemand\" hat die Kasse nicht.";
     QTest::newRow("day without his due") << payment("Meier", March5, 100, QDate(2003, 3, 6))
                                          << "Am Spieltag vom 06.03.2003 ist für Meier nichts fällig.";
-    QTest::newRow("before the book") << payment("Meier", QDate(2002, 12, 4), 100)
-                                     << "Das Kassenbuch beginnt mit dem Jahr 2003; für das Jahr 2002 kann nichts "
-                                        "eingetragen werden.";
+    QTest::newRow("before the book")
+        << payment("Meier", QDate(2002, 12, 4), 100)
+        << "Das Kassenbuch beginnt mit dem Jahr 2003; für das Jahr 2002 kann nichts "
+           "eingetragen werden.";
 }
 
 void TestPayments::refusedPaymentChangesNothing()
@@ -356,7 +363,8 @@ void TestPayments::sharedNameOfTwoSlotsIsReported()
     twice.player(1, Meier, 1, 150, 3, 1).player(3, Meier, 1, 100, 0, 0);
     QVERIFY(twice.writeTo(book.dir.path() + "/Bowling_20030326.BWL"));
     const LedgerAccounts accounts = book.accounts();
-    const std::optional<GameDayPayments> day = GameDayPaymentsOf(book.db, accounts, QDate(2003, 3, 26), &book.error);
+    const std::optional<GameDayPayments> day =
+        GameDayPaymentsOf(book.db, accounts, QDate(2003, 3, 26), &book.error);
     QVERIFY(day);
     QCOMPARE(day->SharedNames, QStringList{"Meier"});
 }
