@@ -18,6 +18,6 @@ set_tests_properties(postgresql_stop PROPERTIES FIXTURES_CLEANUP postgresql)
 foreach(name tst_payments tst_cashbook tst_ledgercsv tst_ledgerwriters tst_ledgerserver)
   add_test(NAME ${name}_postgresql COMMAND ${name})
   set_tests_properties(${name}_postgresql PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KEGLORIA_TEST_POSTGRESQL=${postgresql_state}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV};KEGLORIA_TEST_POSTGRESQL=${postgresql_state}"
     FIXTURES_REQUIRED postgresql TIMEOUT 300)
 endforeach()
