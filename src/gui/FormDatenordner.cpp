@@ -96,14 +96,15 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
     server.RememberPassword = m_ui->CheckServerPasswortMerken->isChecked();
     if (server.Used &&
         (server.Server.Host.isEmpty() || server.Server.Database.isEmpty() || server.Server.User.isEmpty())) {
-        ShowMessageWithBeep(MessageError,
-                            QStringLiteral("Bitte Rechner, Datenbank und Benutzer des Vereinsservers angeben."), this);
+        ShowMessageWithBeep(
+            MessageError, QStringLiteral("Bitte Rechner, Datenbank und Benutzer des Vereinsservers angeben."),
+            this);
         m_ui->EditServerRechner->setFocus();
         return;
     }
     const LedgerServerChoice before = ChosenLedgerServer();
-    const bool serverChanged = before.Used != server.Used ||
-                               (server.Used && before.Server.address() != server.Server.address());
+    const bool serverChanged =
+        before.Used != server.Used || (server.Used && before.Server.address() != server.Server.address());
     // The default is no setting: it moves with the program.
     const QString folder = sameFolder(typed, DefaultDataDirectory()) ? QString() : typed;
     QString error;
@@ -113,11 +114,12 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
     }
     if (serverChanged)
         ShowMessageWithBeep(MessageInformation,
-                            server.Used ? QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start auf "
-                                                         "dem Vereinsserver \"%1\".")
-                                              .arg(server.Server.address())
-                                        : QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start "
-                                                         "wieder in der Kassendatei des Datenordners."),
+                            server.Used
+                                ? QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start auf "
+                                                 "dem Vereinsserver \"%1\".")
+                                      .arg(server.Server.address())
+                                : QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start "
+                                                 "wieder in der Kassendatei des Datenordners."),
                             this);
     if (!sameFolder(typed, DataDirectory()))
         ShowMessageWithBeep(MessageInformation,

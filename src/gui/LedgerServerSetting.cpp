@@ -39,7 +39,8 @@ QString askPassword(const LedgerServer& server, QWidget* parent)
     QInputDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FormVereinsserverPasswort"));
     dialog.setWindowTitle(QStringLiteral("Vereinsserver"));
-    dialog.setLabelText(QStringLiteral("Passwort für die Kasse auf dem Vereinsserver\n%1:").arg(server.address()));
+    dialog.setLabelText(
+        QStringLiteral("Passwort für die Kasse auf dem Vereinsserver\n%1:").arg(server.address()));
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
@@ -79,12 +80,14 @@ bool SetChosenLedgerServer(const LedgerServerChoice& choice, QString* error)
     s.endGroup();
     s.sync();
     // A password no longer wanted in the keyring goes from it.
-    if (before.RememberPassword && (!choice.RememberPassword || before.Server.address() != choice.Server.address()))
+    if (before.RememberPassword &&
+        (!choice.RememberPassword || before.Server.address() != choice.Server.address()))
         RemovePasswordFromKeyring(before.Server);
     if (s.status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: \"%1\".").arg(s.fileName());
+        *error =
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: \"%1\".").arg(s.fileName());
     return false;
 }
 
@@ -123,11 +126,12 @@ void UseChosenLedgerServer(QWidget* parent)
         QString error;
         if (choice.RememberPassword && !server.Password.isEmpty() &&
             !StorePasswordInKeyring(server, server.Password, &error))
-            ShowMessageWithBeep(MessageError,
-                                QStringLiteral("Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert "
-                                               "werden (%1); es wird beim nächsten Start wieder gefragt.")
-                                    .arg(error),
-                                parent);
+            ShowMessageWithBeep(
+                MessageError,
+                QStringLiteral("Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert "
+                               "werden (%1); es wird beim nächsten Start wieder gefragt.")
+                    .arg(error),
+                parent);
     }
     // Without a password the server's own library still looks at PGPASSWORD and ~/.pgpass; a
     // refusal is told where the ledger is opened.

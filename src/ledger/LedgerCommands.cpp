@@ -106,9 +106,10 @@ int checkLedger(const QStringList& args)
         PrintCommandError(error);
         return ExitFailure;
     }
-    PrintCommandOutput(db.isOnServer() ? QStringLiteral("Die Kasse auf dem Vereinsserver ist erreichbar; ihre Daten "
-                                                        "prüft der Server selbst.\n")
-                                       : QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
+    PrintCommandOutput(db.isOnServer()
+                           ? QStringLiteral("Die Kasse auf dem Vereinsserver ist erreichbar; ihre Daten "
+                                            "prüft der Server selbst.\n")
+                           : QStringLiteral("Die Kassendatei ist in Ordnung.\n"));
     return ExitOk;
 }
 
@@ -155,7 +156,8 @@ std::function<int(const QStringList&)> withDatabase(const QString& name, int min
         const qsizetype at = args.indexOf(DatabaseOption);
         if (at >= 0) {
             if (at + 1 >= args.size()) {
-                PrintCommandError(QStringLiteral("%1: die Adresse des Vereinsservers fehlt").arg(DatabaseOption));
+                PrintCommandError(
+                    QStringLiteral("%1: die Adresse des Vereinsservers fehlt").arg(DatabaseOption));
                 return int(ExitUsage);
             }
             QString error;
@@ -184,7 +186,8 @@ int databaseFirst(const QStringList& args);
 std::vector<ExtraCommand> LedgerCommands()
 {
     return {
-        {QStringLiteral("--season-csv"), QString(), QString(), 1, 4, withDatabase(QStringLiteral("--season-csv"), 1, 2, exportSeasonWithPayments)},
+        {QStringLiteral("--season-csv"), QString(), QString(), 1, 4,
+         withDatabase(QStringLiteral("--season-csv"), 1, 2, exportSeasonWithPayments)},
         {QStringLiteral("--kassenbuch-csv"), QStringLiteral("--kassenbuch-csv JAHR [ORDNER]"),
          QStringLiteral("  --kassenbuch-csv JAHR [ORDNER]\n"
                         "                              das Kassenbuch eines Jahres: Datum;Text;Einnahme;\n"
@@ -205,10 +208,11 @@ std::vector<ExtraCommand> LedgerCommands()
                         "                              beschädigt ist\n"),
          0, 3, withDatabase(QStringLiteral("--kasse-pruefen"), 0, 1, checkLedger)},
         {DatabaseOption, QStringLiteral("--datenbank ADRESSE BEFEHL …"),
-         QStringLiteral("  --datenbank postgresql://BENUTZER@RECHNER:PORT/DATENBANK\n"
-                        "                              vor oder nach einem der Befehle zur Kasse: die Kasse\n"
-                        "                              auf dem Vereinsserver statt der Kassendatei im\n"
-                        "                              ORDNER (das Passwort aus PGPASSWORD oder ~/.pgpass)\n"),
+         QStringLiteral(
+             "  --datenbank postgresql://BENUTZER@RECHNER:PORT/DATENBANK\n"
+             "                              vor oder nach einem der Befehle zur Kasse: die Kasse\n"
+             "                              auf dem Vereinsserver statt der Kassendatei im\n"
+             "                              ORDNER (das Passwort aus PGPASSWORD oder ~/.pgpass)\n"),
          2, 6, databaseFirst},
     };
 }

@@ -76,8 +76,9 @@ void TestLedgerServerSetting::serverChosenInTheFolderDialog()
     });
     ShowDataFolderSetting();
     QVERIFY(closed);
-    QCOMPARE(m_messages, QStringList{"Zahlungen und Kassenbuch liegen ab dem nächsten Start auf dem Vereinsserver "
-                                     "\"postgresql://kasse@vereinsheim:5433/kegeln\"."});
+    QCOMPARE(m_messages,
+             QStringList{"Zahlungen und Kassenbuch liegen ab dem nächsten Start auf dem Vereinsserver "
+                         "\"postgresql://kasse@vereinsheim:5433/kegeln\"."});
     const LedgerServerChoice chosen = ChosenLedgerServer();
     QVERIFY(chosen.Used);
     QCOMPARE(chosen.Server.address(), QStringLiteral("postgresql://kasse@vereinsheim:5433/kegeln"));
@@ -137,9 +138,10 @@ void TestLedgerServerSetting::passwordAskedAtStartAndNeverStored()
         input->accept();
     });
     UseChosenLedgerServer(nullptr);
-    QVERIFY2(label.startsWith(QStringLiteral("Passwort für die Kasse auf dem Vereinsserver\npostgresql://")) &&
-                 label.endsWith(QStringLiteral("@vereinsheim:5432/kegeln:")),
-             qPrintable(label));
+    QVERIFY2(
+        label.startsWith(QStringLiteral("Passwort für die Kasse auf dem Vereinsserver\npostgresql://")) &&
+            label.endsWith(QStringLiteral("@vereinsheim:5432/kegeln:")),
+        qPrintable(label));
     const LedgerServer used = LedgerDatabase::server();
     QCOMPARE(used.Host, QStringLiteral("vereinsheim"));
     QCOMPARE(used.User, QStringLiteral("<b>kasse</b>"));

@@ -142,14 +142,15 @@ inline LedgerServer testServer(const QString& database)
     return server;
 }
 
-// Runs statements on the cluster's own database "postgres" (making and dropping databases).
-inline bool onMaintenance(const QStringList& statements)
+// Runs statements on one of the cluster's databases, past the program; false when one fails,
+// else the first value of the last one in *value.
+inline bool onDatabase(const QString& database, const QStringList& statements, QVariant* value = nullptr)
 {
-    const QString name = QStringLiteral("kegloria-test-maintenance");
+    const QString name = QStringLiteral("kegloria-test-direct");
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        const LedgerServer server = testServer(QStringLiteral("postgres"));
+        const LedgerServer server = testServer(database);
         db.setHostName(server.Host);
         db.setPort(server.Port);
         db.setUserName(server.User);
@@ -164,6 +165,9 @@ inline bool onMaintenance(const QStringList& statements)
                 qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
                 ok = false;
             }
+        if (ok && value)
+            *value = q.next() ? q.value(0) : QVariant();
+        q.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -181,7 +185,7 @@ inline void freshLedger()
                              .arg(QCoreApplication::applicationName().toLower())
                              .arg(QCoreApplication::applicationPid())
                              .arg(++counter);
-    QVERIFY(onMaintenance({QStringLiteral("CREATE DATABASE %1").arg(name)}));
+    QVERIFY(onDatabase(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)}));
     LedgerDatabase::useServer(testServer(name));
 }
 
@@ -192,14 +196,15 @@ inline QString ledgerState(const LedgerDatabase& db, const QString& dir)
         return QString::fromLatin1(fileBytes(ledgerPath(dir)).toBase64());
     QString state;
     QSqlQuery q = db.query();
-    for (const char* table : {"book_start", "cash_year", "cash_entry", "member", "member_name", "payment_entry",
-                              "game_day", "due"}) {
+    for (const char* table : {"book_start", "cash_year", "cash_entry", "member", "member_name",
+                              "payment_entry", "game_day", "due"}) {
         if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
             return q.lastError().text();
         state += QLatin1String(table) + QLatin1Char('\n');
         while (q.next())
             for (int i = 0; i < q.record().count(); ++i)
-                state += q.value(i).toString() + (i + 1 < q.record().count() ? QLatin1Char(';') : QLatin1Char('\n'));
+                state += q.value(i).toString() +
+                         (i + 1 < q.record().count() ? QLatin1Char(';') : QLatin1Char('\n'));
     }
     return state;
 }
@@ -210,8 +215,8 @@ namespace LedgerTest
 {
 
 // A payment for that game day, received on the day itself.
-inline bool payFor(LedgerDatabase& db, const QDate& gameDay, const QString& name, Cents amount, const QString& note,
-                   QString* error)
+inline bool payFor(LedgerDatabase& db, const QDate& gameDay, const QString& name, Cents amount,
+                   const QString& note, QString* error)
 {
     PaymentInput p;
     p.Name = name;

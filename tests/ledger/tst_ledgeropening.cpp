@@ -66,13 +66,15 @@ void TestLedgerOpening::readerAfterACrashInsideACommitReadsTheStateBefore()
         LedgerDatabase reader;
         QVERIFY2(reader.openForReading(crashed.path()), qPrintable(reader.errorMessage()));
         QCOMPARE(reader.readingNote(),
-                 QStringLiteral("Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch einen "
-                                "Absturz. Gezeigt wird der Stand vor der unterbrochenen Änderung; die Datei selbst "
-                                "bringt Kegloria in Ordnung, sobald es sie zum Schreiben öffnet.")
+                 QStringLiteral(
+                     "Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch einen "
+                     "Absturz. Gezeigt wird der Stand vor der unterbrochenen Änderung; die Datei selbst "
+                     "bringt Kegloria in Ordnung, sobald es sie zum Schreiben öffnet.")
                      .arg(QDir::toNativeSeparators(ledgerPath(crashed.path()))));
         QVERIFY(reader.isReadOnly());
         QSqlQuery q = reader.query();
-        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'filler'")) && q.next());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'filler'")) &&
+                q.next());
         QCOMPARE(q.value(0).toInt(), 0);
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM cash_year")) && q.next());
         QString error;

@@ -44,9 +44,10 @@ void TestLedgerServer::addresses_data()
     QTest::newRow("a folder") << "/home/kasse/Kegeln" << QString() << bad.arg("/home/kasse/Kegeln");
     QTest::newRow("bad port") << "postgresql://kasse@vereinsheim:x/kegeln" << QString()
                               << bad.arg("postgresql://kasse@vereinsheim:x/kegeln");
-    QTest::newRow("password") << "postgresql://kasse:geheim@vereinsheim/kegeln" << QString()
-                              << "Das Passwort gehört nicht in die Adresse des Vereinsservers (es stünde sonst in "
-                                 "der Befehlsgeschichte); es wird aus PGPASSWORD oder ~/.pgpass gelesen.";
+    QTest::newRow("password")
+        << "postgresql://kasse:geheim@vereinsheim/kegeln" << QString()
+        << "Das Passwort gehört nicht in die Adresse des Vereinsservers (es stünde sonst in "
+           "der Befehlsgeschichte); es wird aus PGPASSWORD oder ~/.pgpass gelesen.";
 }
 
 void TestLedgerServer::addresses()
@@ -78,13 +79,14 @@ void TestLedgerServer::newDatabaseGetsTheSchemaOfTheMigrations()
         QCOMPARE(q.value(1).toInt(), LedgerSchemaVersion);
         QVERIFY(!q.next());
         // The tables of the newest schema, and none of the older ones left over.
-        QVERIFY(q.exec("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"
-                       " ORDER BY table_name"));
+        QVERIFY(
+            q.exec("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"
+                   " ORDER BY table_name"));
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
-        QCOMPARE(tables, QStringList({"book_start", "cash_entry", "cash_year", "due", "game_day", "kegloria_ledger",
-                                      "member", "member_name", "payment_entry"}));
+        QCOMPARE(tables, QStringList({"book_start", "cash_entry", "cash_year", "due", "game_day",
+                                      "kegloria_ledger", "member", "member_name", "payment_entry"}));
         // The journal is only ever added to, on the server as in the file.
         QString error;
         QVERIFY(BeginBook(db, 2003, 0, &error));
@@ -106,48 +108,23 @@ void TestLedgerServer::foreignDatabaseIsLeftAlone()
     if (!onServer())
         QSKIP("needs the test cluster (KEGLORIA_TEST_POSTGRESQL)");
     const LedgerServer server = LedgerDatabase::server();
-    {
-        // Another program's table in the database.
-        LedgerDatabase::useServer({});
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other"));
-        other.setHostName(server.Host);
-        other.setPort(server.Port);
-        other.setUserName(server.User);
-        other.setPassword(server.Password);
-        other.setDatabaseName(server.Database);
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        QVERIFY(q.exec("CREATE TABLE contacts (name TEXT)"));
-        QVERIFY(q.exec("INSERT INTO contacts VALUES ('Meier')"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    LedgerDatabase::useServer(server);
+    // Another program's table in the database.
+    QVERIFY(onDatabase(server.Database,
+                       {"CREATE TABLE contacts (name TEXT)", "INSERT INTO contacts VALUES ('Meier')"}));
     QTemporaryDir dir;
     LedgerDatabase db;
     QVERIFY(!db.open(dir.path()));
     QCOMPARE(db.status(), LedgerDatabase::Status::Foreign);
-    QCOMPARE(db.failureReason(),
-             QStringLiteral("Die Datenbank \"%1\" auf dem Vereinsserver gehört nicht zu Kegloria; sie wird nicht "
-                            "verändert. Bitte eine leere Datenbank für Kegloria anlegen.")
-                 .arg(server.address()));
-    LedgerDatabase::useServer({});
-    QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("look"));
-    look.setHostName(server.Host);
-    look.setPort(server.Port);
-    look.setUserName(server.User);
-    look.setPassword(server.Password);
-    look.setDatabaseName(server.Database);
-    QVERIFY(look.open());
-    {
-        QSqlQuery q(look);
-        QVERIFY(q.exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()") &&
-                q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
-    }
-    look.close();
-    look = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    QCOMPARE(
+        db.failureReason(),
+        QStringLiteral("Die Datenbank \"%1\" auf dem Vereinsserver gehört nicht zu Kegloria; sie wird nicht "
+                       "verändert. Bitte eine leere Datenbank für Kegloria anlegen.")
+            .arg(server.address()));
+    QVariant tables;
+    QVERIFY(onDatabase(
+        server.Database,
+        {"SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"}, &tables));
+    QCOMPARE(tables.toInt(), 1);
 }
 
 void TestLedgerServer::refusedLoginIsTold_data()
@@ -159,8 +136,9 @@ void TestLedgerServer::refusedLoginIsTold_data()
                                     << "Benutzername oder Passwort werden nicht angenommen";
     QTest::newRow("unknown database") << "database" << int(LedgerDatabase::Status::Unavailable)
                                       << "die Datenbank oder der Benutzer ist dort nicht angelegt";
-    QTest::newRow("nobody listening") << "port" << int(LedgerDatabase::Status::Unavailable)
-                                      << "der Server ist nicht erreichbar (Rechnername, Port und Netz prüfen)";
+    QTest::newRow("nobody listening")
+        << "port" << int(LedgerDatabase::Status::Unavailable)
+        << "der Server ist nicht erreichbar (Rechnername, Port und Netz prüfen)";
 }
 
 void TestLedgerServer::refusedLoginIsTold()
@@ -205,9 +183,10 @@ void TestLedgerServer::readerNeverChangesTheServer()
     QVERIFY2(reader.openReadOnly(dir.path()), qPrintable(reader.errorMessage()));
     QString error;
     QVERIFY(!payFor(reader, March5, "Meier", 325, QString(), &error));
-    QCOMPARE(error, QStringLiteral("Die Kasse auf dem Vereinsserver \"%1\" ist nur zum Lesen geöffnet; es wurde "
-                                   "nichts geändert.")
-                        .arg(LedgerDatabase::server().address()));
+    QCOMPARE(error,
+             QStringLiteral("Die Kasse auf dem Vereinsserver \"%1\" ist nur zum Lesen geöffnet; es wurde "
+                            "nichts geändert.")
+                 .arg(LedgerDatabase::server().address()));
     // Not even a statement past the program's own checks.
     QSqlQuery q = reader.query();
     QVERIFY(!q.exec("INSERT INTO member (name) VALUES ('Meier')"));

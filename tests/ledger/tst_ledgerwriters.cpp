@@ -86,8 +86,10 @@ void TestLedgerWriters::twoProgramsWriteAtOnce_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("different members") << "Meier" << "Müller";
-    QTest::newRow("the same member") << "Meier" << "Meier";
+    QTest::newRow("different members") << "Meier"
+                                       << "Müller";
+    QTest::newRow("the same member") << "Meier"
+                                     << "Meier";
 }
 
 void TestLedgerWriters::twoProgramsWriteAtOnce()
@@ -157,11 +159,13 @@ void TestLedgerWriters::paymentOnWhatChangedMeanwhileIsTold()
     const std::optional<LedgerAccounts> now = LoadAccounts(book.db, Variant, &error);
     const qint64 id = now->memberOfName("Meier")->MemberId;
     QVERIFY(!book.db.change([&](QString* e) { return book.db.lockMemberJournal(id, 0, 0, e); }, &error));
-    QCOMPARE(error, QStringLiteral("Für dieses Mitglied wurde eben an einem anderen Rechner eine Zahlung "
-                                   "eingetragen. Es wurde nichts geändert; bitte die Beträge ansehen und noch "
-                                   "einmal eintragen."));
+    QCOMPARE(error,
+             QStringLiteral("Für dieses Mitglied wurde eben an einem anderen Rechner eine Zahlung "
+                            "eingetragen. Es wurde nichts geändert; bitte die Beträge ansehen und noch "
+                            "einmal eintragen."));
     const AccountPayment& last = now->memberOfName("Meier")->Payments.back();
-    QVERIFY2(book.db.change([&](QString* e) { return book.db.lockMemberJournal(id, 1, last.Entry.Id, e); }, &error),
+    QVERIFY2(book.db.change([&](QString* e) { return book.db.lockMemberJournal(id, 1, last.Entry.Id, e); },
+                            &error),
              qPrintable(error));
     QCOMPARE(book.paid("Meier"), Cents(100));
 }
