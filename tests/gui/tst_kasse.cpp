@@ -516,6 +516,8 @@ void TestKasse::renamedMemberKeepsHisPayments()
 
     auto answers = std::make_shared<QStringList>(QStringList{"Meier", "", ""});
     auto asked = std::make_shared<QStringList>();
+    // The file of the date holds the day as loaded: replacing it is asked first.
+    m_answers = {AnswerYes};
     saveGameDay(&window, March12, [answers, asked] { answerMemberNames(answers, asked); });
     QTRY_COMPARE(asked->size(), 3);
     QVERIFY2(asked->at(0).contains("\"Meier-Lena\""), qPrintable(asked->at(0)));
