@@ -3,6 +3,7 @@
 #include "FormKegloria.h"
 #include "GameDay.h"
 #include "LedgerCommands.h"
+#include "LedgerServerSetting.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
 #ifdef KEGLORIA_TEST_MODE
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
 #endif
     if (!StartUp())
         return 0;
+    UseChosenLedgerServer(nullptr);
     GameDay day;
     TFormBowling window(day);
     // The lock and the clean-up may wait for the disk; the cashier sees the window first.

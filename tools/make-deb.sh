@@ -74,7 +74,7 @@ Architecture: $arch
 Maintainer: Kegloria <kegloria@example.org>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $shlibs, libqt6sql6-sqlite, gstreamer1.0-plugins-base, qt6-translations-l10n
-Recommends: libcanberra0, sound-theme-freedesktop, gstreamer1.0-plugins-good, gstreamer1.0-libav
+Recommends: libqt6sql6-psql, libcanberra0, sound-theme-freedesktop, gstreamer1.0-plugins-good, gstreamer1.0-libav
 Section: misc
 Priority: optional
 Description: cash box of a bowling club's game day (German)

@@ -1,6 +1,7 @@
 #include "FormDatenordner.h"
 
 #include "KeyboardViews.h"
+#include "LedgerServerSetting.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "ui_FormDatenordner.h"
@@ -44,6 +45,13 @@ TFormDatenordner::TFormDatenordner(QWidget* parent)
     connect(m_ui->ButtonDatenordnerOK, &QPushButton::clicked, this,
             &TFormDatenordner::ButtonDatenordnerOKClick);
     connect(m_ui->ButtonDatenordnerAbbruch, &QPushButton::clicked, this, &QDialog::reject);
+    const LedgerServerChoice server = ChosenLedgerServer();
+    m_ui->GroupVereinsserver->setChecked(server.Used);
+    m_ui->EditServerRechner->setText(server.Server.Host);
+    m_ui->SpinServerPort->setValue(server.Server.Port);
+    m_ui->EditServerDatenbank->setText(server.Server.Database);
+    m_ui->EditServerBenutzer->setText(server.Server.User);
+    m_ui->CheckServerPasswortMerken->setChecked(server.RememberPassword);
     m_ui->EditDatenordner->setFocus();
     m_ui->EditDatenordner->selectAll();
 }
@@ -93,13 +101,40 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
         m_ui->EditDatenordner->setFocus();
         return;
     }
+    LedgerServerChoice server;
+    server.Used = m_ui->GroupVereinsserver->isChecked();
+    server.Server.Host = m_ui->EditServerRechner->text().trimmed();
+    server.Server.Port = m_ui->SpinServerPort->value();
+    server.Server.Database = m_ui->EditServerDatenbank->text().trimmed();
+    server.Server.User = m_ui->EditServerBenutzer->text().trimmed();
+    server.RememberPassword = m_ui->CheckServerPasswortMerken->isChecked();
+    if (server.Used &&
+        (server.Server.Host.isEmpty() || server.Server.Database.isEmpty() || server.Server.User.isEmpty())) {
+        ShowMessageWithBeep(
+            MessageError, QStringLiteral("Bitte Rechner, Datenbank und Benutzer des Vereinsservers angeben."),
+            this);
+        m_ui->EditServerRechner->setFocus();
+        return;
+    }
+    const LedgerServerChoice before = ChosenLedgerServer();
+    const bool serverChanged =
+        before.Used != server.Used || (server.Used && before.Server.address() != server.Server.address());
     // The default is no setting: it moves with the program.
     const QString folder = sameFolder(typed, DefaultDataDirectory()) ? QString() : typed;
     QString error;
-    if (!SetChosenDataDirectory(folder, &error)) {
+    if (!SetChosenDataDirectory(folder, &error) || !SetChosenLedgerServer(server, &error)) {
         ShowMessageWithBeep(MessageError, error, this);
         return;
     }
+    if (serverChanged)
+        ShowMessageWithBeep(MessageInformation,
+                            server.Used
+                                ? QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start auf "
+                                                 "dem Vereinsserver \"%1\".")
+                                      .arg(server.Server.address())
+                                : QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start "
+                                                 "wieder in der Kassendatei des Datenordners."),
+                            this);
     if (!sameFolder(typed, DataDirectory()))
         ShowMessageWithBeep(MessageInformation,
                             QStringLiteral("Kegloria benutzt den Ordner \"%1\" ab dem nächsten Start.")

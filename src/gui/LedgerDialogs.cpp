@@ -9,6 +9,10 @@
 
 QString LedgerWriteRefusal()
 {
+    // On the club server several computers write at once through transactions: the folder's
+    // lock guards only the game-day files there.
+    if (LedgerDatabase::server().isSet())
+        return {};
     const QString refusal = DataFolderWriteRefusal();
     if (!refusal.isEmpty())
         return refusal;

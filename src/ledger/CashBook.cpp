@@ -26,7 +26,7 @@ std::optional<std::map<int, Cents>> movements(const LedgerDatabase& db, int unti
     if (!db.run(q,
                 QStringLiteral("SELECT year, SUM(amount) FROM ("
                                " SELECT year, amount_cents AS amount FROM payment_entry"
-                               " UNION ALL SELECT year, amount_cents FROM cash_entry)"
+                               " UNION ALL SELECT year, amount_cents FROM cash_entry) AS movement"
                                " WHERE year <= ? GROUP BY year"),
                 {untilYear}, error))
         return std::nullopt;
@@ -213,14 +213,15 @@ std::optional<qint64> AddCashEntry(LedgerDatabase& db, const CashEntry& entry, Q
     const bool added = db.change(
         [&](QString* failure) {
             QSqlQuery q = db.query();
-            if (!MayChangeYear(db, year, failure) || !EnsureLedgerYear(db, year, failure) ||
-                !db.run(q,
-                        QStringLiteral("INSERT INTO cash_entry (entry_date, year, text, amount_cents)"
-                                       " VALUES (?, ?, ?, ?)"),
-                        {LedgerDateText(entry.Date), year, StoredText(entry.Text), entry.Amount}, failure))
+            if (!MayChangeYear(db, year, failure) || !EnsureLedgerYear(db, year, failure))
                 return false;
-            id = q.lastInsertId().toLongLong();
-            return true;
+            const std::optional<qint64> made =
+                db.insert(q,
+                          QStringLiteral("INSERT INTO cash_entry (entry_date, year, text, amount_cents)"
+                                         " VALUES (?, ?, ?, ?)"),
+                          {LedgerDateText(entry.Date), year, StoredText(entry.Text), entry.Amount}, failure);
+            id = made.value_or(0);
+            return made.has_value();
         },
         error);
     if (!added)

@@ -5,8 +5,13 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <optional>
 
-// The club's payments and cash book: one SQLite file in the data folder.
+class QTemporaryDir;
+
+// The club's payments and cash book: one SQLite file in the data folder, or a database on the
+// club's PostgreSQL server when several computers write at once.
 inline const QString LedgerFileName = QStringLiteral("Kegloria-Kasse.sqlite");
 // The newest schema this program knows and writes.
 inline constexpr int LedgerSchemaVersion = 3;
@@ -15,9 +20,28 @@ inline constexpr int LedgerApplicationId = 0x4B45474C;
 // How long a statement waits for another program's lock before it gives up.
 inline constexpr int LedgerBusyTimeoutMs = 3000;
 
+// The club's PostgreSQL server ("Vereinsserver"). The password is never stored with the rest.
+struct LedgerServer {
+    QString Host;
+    int Port = 5432;
+    QString Database;
+    QString User;
+    QString Password;
+
+    bool isSet() const { return !Host.isEmpty() && !Database.isEmpty(); }
+    // postgresql://USER@HOST:PORT/NAME, without the password.
+    QString address() const;
+};
+
+// Reads postgresql://USER@HOST:PORT/NAME (user and port may be left out); a password in the
+// address is refused, as it would stand in the shell's history.
+std::optional<LedgerServer> ParseLedgerServerAddress(const QString& address, QString* error);
+
 class LedgerDatabase
 {
 public:
+    enum class Dialect { Sqlite, Postgres };
+
     enum class Status {
         Closed,
         Open,
@@ -33,7 +57,15 @@ public:
         Missing,
         // No SQLite driver, no folder, no regular file, or the system refuses it.
         Unavailable,
+        // The club server refused the user or the password.
+        LoginFailed,
     };
+
+    // Where every ledger of this program lives from now on: the club server, or (an unset
+    // server) the file in each data folder. Chosen once at start-up, from the settings or the
+    // command line; the game-day files stay in the data folder either way.
+    static void useServer(const LedgerServer& server);
+    static LedgerServer server();
 
     LedgerDatabase();
     ~LedgerDatabase();
@@ -60,9 +92,14 @@ public:
     QString errorMessage() const { return m_message; }
     // Why the file was not opened, without what the program does about it.
     QString failureReason() const { return m_reason; }
+    // Opened, but what the reader should know: a change cut off by a crash is not shown.
+    QString readingNote() const { return m_note; }
     bool isReadOnly() const { return m_readOnly; }
     QString folder() const { return m_folder; }
+    // The file, or the server's address.
     QString filePath() const { return m_path; }
+    Dialect dialect() const { return m_dialect; }
+    bool isOnServer() const { return m_dialect == Dialect::Postgres; }
     // The schema version the file had when it was opened: 0 for a new file.
     int versionFound() const { return m_versionFound; }
 
@@ -75,6 +112,13 @@ public:
     // Prepares the statement, binds the values in order and runs it. A failure gives false and
     // the German message in *error.
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) const;
+    // Runs an INSERT into a table with an id of its own and gives that id.
+    std::optional<qint64> insert(QSqlQuery& query, const QString& sql, const QVariantList& values,
+                                 QString* error) const;
+    // Inside change(): holds the member's row until the commit, so that two computers recording
+    // for the same member take turns, and tells whether his journal is still as the caller saw
+    // it (`entries` entries, the newest `lastEntry`). Otherwise false and why in *error.
+    bool lockMemberJournal(qint64 memberId, int entries, qint64 lastEntry, QString* error) const;
 
     // Runs one change as one transaction that holds the write lock from its start: everything
     // `work` does is kept when it returns true and the commit succeeds, nothing otherwise.
@@ -89,6 +133,15 @@ public:
 
 private:
     bool openFile(const QString& folder, bool readOnly, int busyTimeoutMs);
+    bool openServer(const QString& folder, bool readOnly, int busyTimeoutMs);
+    // The file's or the server's application id, schema version and number of objects.
+    bool readVersion(qint64* applicationId, qint64* version, qint64* objects, QSqlError* error);
+    bool failConnection(const QSqlError& error);
+    // A reader meeting a change cut off inside its commit reads a private copy with that change
+    // taken back: the folder is never written by a reader.
+    bool readRecoveredCopy();
+    // "Die Kassendatei …" or "Die Kasse auf dem Vereinsserver …", to begin a message.
+    QString subject() const;
     // Closes what is open and forgets the last outcome.
     void startOpening(const QString& folder, bool readOnly);
     bool fail(Status status, const QString& reason);
@@ -111,6 +164,9 @@ private:
     QString m_message;
     QString m_reason;
     bool m_readOnly = false;
+    Dialect m_dialect = Dialect::Sqlite;
     int m_versionFound = 0;
     bool m_marked = false;
+    QString m_note;
+    std::unique_ptr<QTemporaryDir> m_recoveredCopy;
 };

@@ -106,7 +106,7 @@ QString BookStartSentence(int startYear)
 bool EnsureLedgerYear(const LedgerDatabase& db, int year, QString* error)
 {
     QSqlQuery q = db.query();
-    return db.run(q, QStringLiteral("INSERT OR IGNORE INTO cash_year (year) VALUES (?)"), {year}, error);
+    return db.run(q, QStringLiteral("INSERT INTO cash_year (year) VALUES (?) ON CONFLICT (year) DO NOTHING"), {year}, error);
 }
 
 bool DropLedgerYearIfEmpty(const LedgerDatabase& db, int year, QString* error)

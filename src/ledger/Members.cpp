@@ -84,10 +84,11 @@ std::optional<qint64> MemberForName(const LedgerDatabase& db, const QString& nam
         return q.value(0).toLongLong();
     q.finish();
     // A member's shown name is always one of his names, so it is free here.
-    if (!db.run(q, QStringLiteral("INSERT INTO member (name) VALUES (?)"), {name}, error))
+    const std::optional<qint64> id =
+        db.insert(q, QStringLiteral("INSERT INTO member (name) VALUES (?)"), {name}, error);
+    if (!id)
         return std::nullopt;
-    const qint64 id = q.lastInsertId().toLongLong();
-    if (!db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"), {name, id},
+    if (!db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"), {name, *id},
                 error))
         return std::nullopt;
     return id;

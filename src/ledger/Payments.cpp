@@ -157,6 +157,12 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
                     return false;
                 memberId = *made;
             }
+            // What was checked above must still hold: another computer may have recorded meanwhile.
+            qint64 lastEntry = 0;
+            for (const AccountPayment& p : account->Payments)
+                lastEntry = std::max(lastEntry, p.Entry.Id);
+            if (!db.lockMemberJournal(memberId, int(account->Payments.size()), lastEntry, failure))
+                return false;
             QSqlQuery q = db.query();
             return db.run(
                 q,

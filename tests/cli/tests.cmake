@@ -1,6 +1,6 @@
 # Runs the real program's command line as a process.
 add_executable(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp)
-target_include_directories(tst_commandline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+target_include_directories(tst_commandline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core ${CMAKE_CURRENT_LIST_DIR}/../ledger)
 target_link_libraries(tst_commandline PRIVATE kegloria_core kegloria_ledger Qt6::Test)
 # The installed program for the commands; its test build where a window has to end by itself.
 target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>"
@@ -8,3 +8,8 @@ target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FI
 add_dependencies(tst_commandline kegloria kegloria-testmode)
 add_test(NAME tst_commandline COMMAND tst_commandline)
 set_tests_properties(tst_commandline PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV}" TIMEOUT 120)
+# The ledger's commands once more with the ledger on the test cluster (see tests/ledger).
+add_test(NAME tst_commandline_postgresql COMMAND tst_commandline ledgerCommandsReadTheClubServer)
+set_tests_properties(tst_commandline_postgresql PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV};KEGLORIA_TEST_POSTGRESQL=${CMAKE_BINARY_DIR}/postgresql-test"
+  FIXTURES_REQUIRED postgresql TIMEOUT 120)

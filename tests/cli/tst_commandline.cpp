@@ -2,6 +2,7 @@
 #include "GameDayBytes.h"
 #include "LedgerDatabase.h"
 #include "Payments.h"
+#include "LedgerTestSupport.h"
 #include "VersionInfo.h"
 
 #include <QDir>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void damagedFilesFail();
     void seasonNamesWhatItLeftOut();
     void exportsTheCashBookAndOpenAmounts();
+    void ledgerCommandsReadTheClubServer();
     void cashBookExportsFail_data();
     void cashBookExportsFail();
     void wrongArgumentsShowUsage_data();
@@ -378,6 +380,59 @@ void TestCommandLine::exportsTheCashBookAndOpenAmounts()
     QVERIFY(help.out.contains(QStringLiteral("--offene-betraege [ORDNER]")));
 }
 
+void TestCommandLine::ledgerCommandsReadTheClubServer()
+{
+    if (!LedgerTest::onServer())
+        QSKIP("needs the test cluster (KEGLORIA_TEST_POSTGRESQL)");
+    LedgerTest::freshLedger();
+    QTemporaryDir dir;
+    QVERIFY(writeSmallLedger(dir.path()));
+    const LedgerServer server = LedgerDatabase::server();
+    LedgerDatabase::useServer({});
+    const QStringList password{QStringLiteral("PGPASSWORD=") + server.Password};
+    const QString address = server.address();
+    const QString book = QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
+                                        "01.01.2003;Anfangsbestand;;;100,00\n"
+                                        "05.03.2003;Zahlungen der Mitglieder;3,25;;103,25\n"
+                                        "10.03.2003;\"Bahnmiete; März\";;45,00;58,25\n"
+                                        "12.03.2003;Zahlungen der Mitglieder;0,30;;58,55\n"
+                                        "31.12.2003;Endbestand (vorläufig);;;58,55\n");
+    // The option after the command or before it.
+    for (const QStringList& args :
+         {QStringList{"--kassenbuch-csv", "2003", "--datenbank", address, dir.path()},
+          QStringList{"--datenbank", address, "--kassenbuch-csv", "2003", dir.path()}}) {
+        const Run r = runProgram(args, Output::Pipe, {}, password);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, book);
+    }
+    const Run open = runProgram({"--offene-betraege", dir.path(), "--datenbank", address}, Output::Pipe, {}, password);
+    QCOMPARE(open.err, QString());
+    QCOMPARE(open.out, QStringLiteral("Mitglied;Fällig;Bezahlt;Offen\n"
+                                      "Meier;5,25;3,25;2,00\n"
+                                      "Müller;1,55;0,30;1,25\n"
+                                      "Gesamt;6,80;3,55;3,25\n"));
+    const Run account =
+        runProgram({"--mitgliedskonto", "Müller", dir.path(), "--datenbank", address}, Output::Pipe, {}, password);
+    QCOMPARE(account.exitCode, 0);
+    QVERIFY2(account.out.endsWith(QStringLiteral(";Offen;;;1,25\n")), qPrintable(account.out));
+    const Run season =
+        runProgram({"--season-csv", "2003", dir.path(), "--datenbank", address}, Output::Pipe, {}, password);
+    QCOMPARE(season.exitCode, 0);
+    QVERIFY2(season.out.split('\n').at(2).endsWith(QStringLiteral(";1,55;0,30;1,25;")), qPrintable(season.out));
+    // The folder keeps its game days and gets no ledger file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"Bowling_20030305.BWL", "Bowling_20030312.BWL"}));
+
+    // Without the password the server's refusal is told, in German.
+    const Run refused = runProgram({"--offene-betraege", dir.path(), "--datenbank", address}, Output::Pipe, {},
+                                   {QStringLiteral("PGPASSWORD=falsch")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, QStringLiteral("kegloria: Der Vereinsserver \"%1\" nimmt die Verbindung nicht an: "
+                                         "Benutzername oder Passwort werden nicht angenommen.\n")
+                              .arg(address));
+}
+
 void TestCommandLine::cashBookExportsFail_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -396,6 +451,16 @@ void TestCommandLine::cashBookExportsFail_data()
                                            "kegloria: --offene-betraege: falsche Zahl von Argumenten\n");
     QTest::newRow("open: no folder") << QStringList{"--offene-betraege", missing} << 1
                                      << QStringLiteral("kegloria: /nicht/da: Verzeichnis nicht gefunden\n");
+    QTest::newRow("server: no address") << QStringList{"--offene-betraege", "/tmp", "--datenbank"} << 2
+                                        << QStringLiteral("kegloria: --datenbank: die Adresse des Vereinsservers fehlt\n");
+    QTest::newRow("server: a folder") << QStringList{"--offene-betraege", "--datenbank", "/tmp"} << 2
+                                      << QStringLiteral("kegloria: '/tmp' ist keine gültige Adresse eines "
+                                                        "Vereinsservers; erwartet wird "
+                                                        "postgresql://BENUTZER@RECHNER:PORT/DATENBANK.\n");
+    QTest::newRow("server: no command") << QStringList{"--datenbank", "postgresql://k@h/d", "2003"} << 2
+                                        << QStringLiteral("kegloria: --datenbank: nach der Adresse fehlt einer der "
+                                                          "Befehle --kassenbuch-csv, --offene-betraege, "
+                                                          "--mitgliedskonto, --kasse-pruefen oder --season-csv\n");
 }
 
 void TestCommandLine::cashBookExportsFail()

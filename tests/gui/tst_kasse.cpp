@@ -67,6 +67,20 @@ void clickCell(QTableWidget* table, int r, int c)
                       table->visualRect(table->model()->index(r, c)).center());
 }
 
+// The member account of the member chosen in the Kasse, row by row, then its balance line.
+QStringList memberStatement(QWidget* kasse)
+{
+    QStringList statement;
+    onNextDialog([&](QWidget* account) {
+        for (int r = 0; r < gridOf(account, "TableMitgliedskonto")->rowCount(); ++r)
+            statement << row(account, "TableMitgliedskonto", r);
+        statement << child<QLabel>(account, "LabelMitgliedskontoSaldo")->text();
+        clickChild(account, "ButtonMitgliedskontoSchliessen");
+    });
+    clickChild(kasse, "ButtonKasseKonto");
+    return statement;
+}
+
 // What the ledger holds for a member on a day, read back without any window.
 Cents paidIn(const QString& folder, const QDate& day, const QString& member)
 {
@@ -393,14 +407,7 @@ void TestKasse::oldDebtPaidAfterItsYearWasClosed()
     QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
 
     // The member's statement says what the money settled.
-    QStringList statement;
-    onNextDialog([&](QWidget* account) {
-        for (int r = 0; r < gridOf(account, "TableMitgliedskonto")->rowCount(); ++r)
-            statement << row(account, "TableMitgliedskonto", r);
-        statement << child<QLabel>(account, "LabelMitgliedskontoSaldo")->text();
-        clickChild(account, "ButtonMitgliedskontoSchliessen");
-    });
-    clickChild(&dialog, "ButtonKasseKonto");
+    const QStringList statement = memberStatement(&dialog);
     QCOMPARE(statement, QStringList({"05.03.2003|Spieltag vom 05.03.2003|2,75 EUR||2,75 EUR",
                                      "12.03.2003|Spieltag vom 12.03.2003|||2,75 EUR",
                                      "19.03.2003|Spieltag vom 19.03.2003|||2,75 EUR",
@@ -516,6 +523,8 @@ void TestKasse::renamedMemberKeepsHisPayments()
 
     auto answers = std::make_shared<QStringList>(QStringList{"Meier", "", ""});
     auto asked = std::make_shared<QStringList>();
+    // The file of the date holds the day as loaded: replacing it is asked first.
+    m_answers = {AnswerYes};
     saveGameDay(&window, March12, [answers, asked] { answerMemberNames(answers, asked); });
     QTRY_COMPARE(asked->size(), 3);
     QVERIFY2(asked->at(0).contains("\"Meier-Lena\""), qPrintable(asked->at(0)));
@@ -603,14 +612,7 @@ void TestKasse::deletedPaidDayShowsInTheMemberAccount()
     QTableWidget* members = gridOf(&dialog, "TableKasseOffen");
     QCOMPARE(row(&dialog, "TableKasseOffen", 2), QStringLiteral("Schulz|0,00 EUR|2,75 EUR|0,00 EUR|2,75 EUR"));
     clickCell(members, 2, 0);
-    QStringList statement;
-    onNextDialog([&](QWidget* account) {
-        for (int r = 0; r < gridOf(account, "TableMitgliedskonto")->rowCount(); ++r)
-            statement << row(account, "TableMitgliedskonto", r);
-        statement << child<QLabel>(account, "LabelMitgliedskontoSaldo")->text();
-        clickChild(account, "ButtonMitgliedskontoSchliessen");
-    });
-    clickChild(&dialog, "ButtonKasseKonto");
+    const QStringList statement = memberStatement(&dialog);
     QCOMPARE(statement.value(0), QStringLiteral("05.03.2003|Spieltag vom 05.03.2003 (Datei fehlt, nichts fällig)|||0,00 EUR"));
     QCOMPARE(statement.value(1), QStringLiteral("05.03.2003|Zahlung für Spieltag 05.03.2003 (Spieltag fehlt)||2,75 EUR|-2,75 EUR"));
     QCOMPARE(statement.last(), QStringLiteral("Guthaben: 2,75 EUR"));

@@ -60,6 +60,7 @@ inline void setUpLocale()
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace LedgerTest
 {
@@ -110,12 +111,112 @@ private:
 #include "LedgerYears.h"
 #include "Payments.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
+namespace LedgerTest
+{
+
+// The folder of the throw-away PostgreSQL cluster when the tests run on the club server
+// (postgresql-cluster.sh); unset, they run on SQLite files.
+inline QString serverState()
+{
+    return qEnvironmentVariable("KEGLORIA_TEST_POSTGRESQL");
+}
+
+inline bool onServer()
+{
+    return !serverState().isEmpty();
+}
+
+// The test cluster's server with one of its databases; the password as the user would type it.
+inline LedgerServer testServer(const QString& database)
+{
+    const QString state = serverState();
+    LedgerServer server;
+    server.Host = QStringLiteral("127.0.0.1");
+    server.Port = QString::fromLatin1(fileBytes(state + QStringLiteral("/port"))).trimmed().toInt();
+    server.User = QStringLiteral("kegloria");
+    server.Password = QString::fromLatin1(fileBytes(state + QStringLiteral("/password"))).trimmed();
+    server.Database = database;
+    return server;
+}
+
+// Runs statements on one of the cluster's databases, past the program; false when one fails,
+// else the first value of the last one in *value.
+inline bool onDatabase(const QString& database, const QStringList& statements, QVariant* value = nullptr)
+{
+    const QString name = QStringLiteral("kegloria-test-direct");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        const LedgerServer server = testServer(database);
+        db.setHostName(server.Host);
+        db.setPort(server.Port);
+        db.setUserName(server.User);
+        db.setPassword(server.Password);
+        db.setDatabaseName(server.Database);
+        ok = db.open();
+        if (!ok)
+            qWarning("maintenance connection: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            if (ok && !q.exec(sql)) {
+                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        if (ok && value)
+            *value = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// On the server, each test starts with an empty database of its own, as a new temporary
+// folder gives it an empty ledger file. Called from each test's init().
+inline void freshLedger()
+{
+    static int counter = 0;
+    if (!onServer())
+        return;
+    const QString name = QStringLiteral("kegloria_%1_%2_%3")
+                             .arg(QCoreApplication::applicationName().toLower())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++counter);
+    QVERIFY(onDatabase(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)}));
+    LedgerDatabase::useServer(testServer(name));
+}
+
+// The ledger as a whole: the file's bytes, or every row of the server's tables.
+inline QString ledgerState(const LedgerDatabase& db, const QString& dir)
+{
+    if (!onServer())
+        return QString::fromLatin1(fileBytes(ledgerPath(dir)).toBase64());
+    QString state;
+    QSqlQuery q = db.query();
+    for (const char* table : {"book_start", "cash_year", "cash_entry", "member", "member_name",
+                              "payment_entry", "game_day", "due"}) {
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
+            return q.lastError().text();
+        state += QLatin1String(table) + QLatin1Char('\n');
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                state += q.value(i).toString() +
+                         (i + 1 < q.record().count() ? QLatin1Char(';') : QLatin1Char('\n'));
+    }
+    return state;
+}
+
+} // namespace LedgerTest
+
 namespace LedgerTest
 {
 
 // A payment for that game day, received on the day itself.
-inline bool payFor(LedgerDatabase& db, const QDate& gameDay, const QString& name, Cents amount, const QString& note,
-                   QString* error)
+inline bool payFor(LedgerDatabase& db, const QDate& gameDay, const QString& name, Cents amount,
+                   const QString& note, QString* error)
 {
     PaymentInput p;
     p.Name = name;

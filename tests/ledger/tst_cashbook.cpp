@@ -90,6 +90,7 @@ class TestCashBook : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
+    void init() { freshLedger(); }
     void balancesAndCarryOver();
     void closedYearRefusesChanges_data();
     void closedYearRefusesChanges();

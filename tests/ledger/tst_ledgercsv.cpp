@@ -14,6 +14,7 @@ class TestLedgerCsv : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
+    void init() { freshLedger(); }
     void exports();
 };
 

@@ -15,7 +15,7 @@ class TestLedgerOpening : public QObject
 private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
     void emptyFileIsRefusedAndLeftAsItIs();
-    void readerAfterACrashInsideACommitIsToldWhy();
+    void readerAfterACrashInsideACommitReadsTheStateBefore();
     void sqliteFailuresAreToldInGerman_data();
     void sqliteFailuresAreToldInGerman();
 };
@@ -38,7 +38,7 @@ void TestLedgerOpening::emptyFileIsRefusedAndLeftAsItIs()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{LedgerFileName});
 }
 
-void TestLedgerOpening::readerAfterACrashInsideACommitIsToldWhy()
+void TestLedgerOpening::readerAfterACrashInsideACommitReadsTheStateBefore()
 {
     QTemporaryDir dir;
     QTemporaryDir crashed;
@@ -60,17 +60,32 @@ void TestLedgerOpening::readerAfterACrashInsideACommitIsToldWhy()
         QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
     }
     const QByteArray before = fileBytes(ledgerPath(crashed.path()));
+    const QByteArray journalBefore = fileBytes(ledgerPath(crashed.path()) + QStringLiteral("-journal"));
     {
+        // The reader reads the state before the cut-off change, from a copy of its own, and is told.
         LedgerDatabase reader;
-        QVERIFY(!reader.openForReading(crashed.path()));
-        QCOMPARE(reader.failureReason(),
-                 QStringLiteral("Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch einen "
-                                "Absturz. Sie kann erst wieder gelesen werden, wenn Kegloria sie einmal zum "
-                                "Schreiben öffnet und die unterbrochene Änderung zurücknimmt.")
+        QVERIFY2(reader.openForReading(crashed.path()), qPrintable(reader.errorMessage()));
+        QCOMPARE(reader.readingNote(),
+                 QStringLiteral(
+                     "Die Kassendatei \"%1\" wurde beim Schreiben unterbrochen, etwa durch einen "
+                     "Absturz. Gezeigt wird der Stand vor der unterbrochenen Änderung; die Datei selbst "
+                     "bringt Kegloria in Ordnung, sobald es sie zum Schreiben öffnet.")
                      .arg(QDir::toNativeSeparators(ledgerPath(crashed.path()))));
-        QVERIFY(!reader.errorMessage().contains(QStringLiteral("..")));
+        QVERIFY(reader.isReadOnly());
+        QSqlQuery q = reader.query();
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'filler'")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM cash_year")) && q.next());
+        QString error;
+        QVERIFY(!BeginBook(reader, 2003, 0, &error));
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO cash_year (year) VALUES (2003)")));
     }
+    // The folder as the crash left it: the file and its journal untouched, nothing beside them.
     QCOMPARE(fileBytes(ledgerPath(crashed.path())), before);
+    QCOMPARE(fileBytes(ledgerPath(crashed.path()) + QStringLiteral("-journal")), journalBefore);
+    QCOMPARE(QDir(crashed.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({LedgerFileName, LedgerFileName + QStringLiteral("-journal")}));
     // A writer takes the cut-off change back; readers read again, without the filler.
     {
         LedgerDatabase writer;

@@ -70,6 +70,7 @@ class TestPayments : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { setUpLocale(); }
+    void init() { freshLedger(); }
     void nothingIsOpenBeforeTheBookBegins();
     void partPaymentsAddUp();
     void oldestDuesFirstUnlessADayIsChosen();
@@ -161,11 +162,11 @@ void TestPayments::overpayingOnlyAsConfirmedCredit()
 {
     March2003Book book;
     book.accounts();
-    const QByteArray before = fileBytes(ledgerPath(book.dir.path()));
+    const QString before = ledgerState(book.db, book.dir.path());
     // Müller owes 1,55 in all.
     QCOMPARE(book.pay(payment("Müller", March19, 200)), PaymentOutcome::WouldBeCredit);
     QVERIFY2(book.error.contains(QStringLiteral("0,45 EUR als Guthaben")), qPrintable(book.error));
-    QCOMPARE(fileBytes(ledgerPath(book.dir.path())), before);
+    QCOMPARE(ledgerState(book.db, book.dir.path()), before);
 
     PaymentInput credit = payment("Müller", March19, 200);
     credit.AsCredit = true;
@@ -349,10 +350,10 @@ void TestPayments::refusedPaymentChangesNothing()
     QFETCH(QString, message);
     March2003Book book;
     book.accounts();
-    const QByteArray before = fileBytes(ledgerPath(book.dir.path()));
+    const QString before = ledgerState(book.db, book.dir.path());
     QCOMPARE(book.pay(input), PaymentOutcome::Refused);
     QCOMPARE(book.error, message);
-    QCOMPARE(fileBytes(ledgerPath(book.dir.path())), before);
+    QCOMPARE(ledgerState(book.db, book.dir.path()), before);
 }
 
 void TestPayments::sharedNameOfTwoSlotsIsReported()
