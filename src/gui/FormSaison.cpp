@@ -316,21 +316,20 @@ void ShowSeason(const QString& folder, RuleVariant variant, QWidget* parent)
 
 QString SeasonHtml(const Season& season)
 {
+    // No cell is broken over two lines: the printout turns the page or takes smaller type.
     QString html =
-        QStringLiteral(
-            "<h2>Bowling-Saison %1</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>")
+        QStringLiteral("<h2>Bowling-Saison %1</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                       "style=\"white-space:nowrap\"><tr>")
             .arg(season.Year);
     for (const QString& title : playerColumns)
-        html += QStringLiteral("<th style=\"white-space:nowrap\">") + title + QStringLiteral("</th>");
+        html += QStringLiteral("<th>") + title + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
     for (const SeasonPlayer& p : season.Players) {
         html += p.TooManyAbsences() ? QStringLiteral("<tr style=\"color:#a00000; font-weight:bold\">")
                                     : QStringLiteral("<tr>");
         const QStringList cells = playerCells(p);
-        // A cell is never broken: the page is turned or the type made smaller instead.
         for (int c = 0; c < cells.size(); ++c)
-            html += (c == 0 ? QStringLiteral("<td style=\"white-space:nowrap\">")
-                            : QStringLiteral("<td align=\"right\" style=\"white-space:nowrap\">")) +
+            html += (c == 0 ? QStringLiteral("<td>") : QStringLiteral("<td align=\"right\">")) +
                     cells.at(c).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
