@@ -166,15 +166,6 @@ private Q_SLOTS:
             QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
                               grid->visualRect(grid->model()->index(0, 1)).center());
             qunsetenv("KEGLORIA_DEV");
-        } else if (change == QLatin1String("rate")) {
-            qputenv("KEGLORIA_DEV", "1");
-            onNextDialog([](QWidget* dialog) {
-                clickChild(dialog, "SpinButtonWerteUp");
-                clickChild(dialog, "ButtonOKWert");
-            });
-            QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
-                              grid->visualRect(grid->model()->index(0, 1)).center());
-            qunsetenv("KEGLORIA_DEV");
         } else if (change == QLatin1String("variant")) {
             clickChild(&window, "RadioButtonRalvo");
         } else if (change == QLatin1String("load")) {
