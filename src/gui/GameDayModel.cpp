@@ -139,7 +139,10 @@ QVariant GameDayModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags GameDayModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.row() == TitleRow)
+    // The root has no flags of its own (Qt's contract for item models).
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    if (index.row() == TitleRow)
         return Qt::ItemIsEnabled;
     // Name cells can be current (the keyboard opens the pin entry there), never edited.
     if (index.column() == NameColumn)

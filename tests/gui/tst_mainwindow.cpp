@@ -6,6 +6,7 @@
 #include "VersionInfo.h"
 
 #include <QApplication>
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDir>
 #include <QHelpEvent>
@@ -141,6 +142,25 @@ private Q_SLOTS:
             if (qstrcmp(w->metaObject()->className(), "QTipLabel") != 0)
                 leaked << w->objectName() + QLatin1Char(':') + w->metaObject()->className();
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(QLatin1Char(' '))));
+    }
+
+    // The grids' models keep Qt's contract while the game day is shown, typed into and loaded.
+    void gridModelsKeepQtsContract()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        showWindow(window);
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (QTableView* view : window.findChildren<QTableView*>())
+            if (view->model())
+                testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                    view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        QVERIFY(testers.size() >= 3);
+        typeCount(&window, 1, 1, QStringLiteral("150"));
+        typeCount(&window, 2, 2, QStringLiteral("3"));
+        QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4")), Qt::LeftButton);
+        QCOMPARE(day.player(1).Pins, 150);
+        window.close();
     }
 
     void startUpState()
