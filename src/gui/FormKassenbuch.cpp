@@ -25,11 +25,6 @@ QString dateText(const QDate& date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString moneyOrEmpty(Cents cents)
-{
-    return cents != 0 ? ShownMoney(cents) : QString();
-}
-
 QString closingText(const CashBookYear& book)
 {
     return QStringLiteral("Einnahmen %1, Ausgaben %2, Endbestand %3 %4")
@@ -153,8 +148,8 @@ void TFormKassenbuch::ShowBook()
     std::vector<QStringList> rows;
     if (m_book)
         for (const CashBookLine& line : m_book->Lines)
-            rows.push_back({dateText(line.Date), line.Text, moneyOrEmpty(line.In), moneyOrEmpty(line.Out),
-                            ShownMoney(line.Balance)});
+            rows.push_back({dateText(line.Date), line.Text, ShownMoneyOrEmpty(line.In),
+                            ShownMoneyOrEmpty(line.Out), ShownMoney(line.Balance)});
     FillTable(m_ui->TableKassenbuch, rows, {1});
     m_ui->TableKassenbuch->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
@@ -335,8 +330,8 @@ QString CashBookHtml(const CashBookYear& book)
         html +=
             QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
                            "<td align=\"right\">%5</td></tr>")
-                .arg(dateText(line.Date), line.Text.toHtmlEscaped(), moneyOrEmpty(line.In),
-                     moneyOrEmpty(line.Out), ShownMoney(line.Balance));
+                .arg(dateText(line.Date), line.Text.toHtmlEscaped(), ShownMoneyOrEmpty(line.In),
+                     ShownMoneyOrEmpty(line.Out), ShownMoney(line.Balance));
     html += QStringLiteral("</table><p>%1</p>").arg(closingText(book).toHtmlEscaped());
     return html;
 }

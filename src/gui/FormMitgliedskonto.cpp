@@ -22,11 +22,6 @@
 namespace
 {
 
-QString moneyOrEmpty(Cents cents)
-{
-    return cents != 0 ? ShownMoney(cents) : QString();
-}
-
 QString balanceText(const MemberAccount& account)
 {
     if (account.Balance() < 0)
@@ -57,7 +52,7 @@ TFormMitgliedskonto::TFormMitgliedskonto(const QString& folder, const MemberAcco
     MakeBrowseOnly(m_table);
     std::vector<QStringList> rows;
     for (const StatementLine& l : AccountStatement(account, days))
-        rows.push_back({GameDayDateText(l.Date), l.Text, moneyOrEmpty(l.Due), moneyOrEmpty(l.Paid),
+        rows.push_back({GameDayDateText(l.Date), l.Text, ShownMoneyOrEmpty(l.Due), ShownMoneyOrEmpty(l.Paid),
                         ShownMoney(l.Balance)});
     FillTable(m_table, rows, {1});
     m_table->horizontalHeader()->setStretchLastSection(false);
@@ -124,8 +119,8 @@ QString MemberAccountHtml(const MemberAccount& account, const std::vector<BookDa
         html +=
             QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
                            "<td align=\"right\">%5</td></tr>")
-                .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(), moneyOrEmpty(l.Due),
-                     moneyOrEmpty(l.Paid), ShownMoney(l.Balance));
+                .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(), ShownMoneyOrEmpty(l.Due),
+                     ShownMoneyOrEmpty(l.Paid), ShownMoney(l.Balance));
     html += QStringLiteral("</table><p>%1</p>").arg(balanceText(account).toHtmlEscaped());
     return html;
 }

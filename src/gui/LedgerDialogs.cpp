@@ -32,6 +32,11 @@ QString ShownMoney(Cents cents)
     return FormatMoney(cents).trimmed();
 }
 
+QString ShownMoneyOrEmpty(Cents cents)
+{
+    return cents != 0 ? ShownMoney(cents) : QString();
+}
+
 void FillTable(QTableWidget* table, const std::vector<QStringList>& rows, const QList<int>& leftColumns)
 {
     table->setRowCount(int(rows.size()));

@@ -21,6 +21,8 @@ bool OpenLedger(LedgerDatabase& db, const QString& folder, const QString& writeR
 
 // "3,25 EUR" as the program shows money everywhere.
 QString ShownMoney(Cents cents);
+// The same, and nothing for no money: a column of a book where most lines have one amount.
+QString ShownMoneyOrEmpty(Cents cents);
 
 // Fills a browse-only table: the first column left-aligned, every other one right-aligned
 // except the columns listed in `leftColumns`.

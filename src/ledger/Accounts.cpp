@@ -212,7 +212,6 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
         line.Due = d.Due;
         lines.push_back(line);
     }
-    const size_t dueLines = lines.size();
     for (const AccountPayment& p : account.Payments) {
         StatementLine line;
         line.Date = p.Entry.Received;
@@ -243,7 +242,6 @@ std::vector<StatementLine> AccountStatement(const MemberAccount& account, const 
     // Dues before payments on one date; each kind keeps its own order.
     std::stable_sort(lines.begin(), lines.end(),
                      [&](const StatementLine& a, const StatementLine& b) { return a.Date < b.Date; });
-    Q_UNUSED(dueLines);
     Cents balance = 0;
     for (StatementLine& line : lines) {
         balance += line.Due - line.Paid;

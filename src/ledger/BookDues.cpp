@@ -180,8 +180,8 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
 
     if (db.isReadOnly() || (stores.empty() && missing.empty()))
         return book;
-    QString failure;
-    const bool kept = db.change(
+    // What was read stays right even when it cannot be kept: it is read again next time.
+    db.change(
         [&](QString* e) {
             QSqlQuery w = db.query();
             for (const Store& s : stores) {
@@ -209,8 +209,6 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
                     return false;
             return true;
         },
-        &failure);
-    // What was read stays right even when it could not be kept: it is read again next time.
-    Q_UNUSED(kept);
+        nullptr);
     return book;
 }

@@ -1,5 +1,6 @@
 #include "LedgerYears.h"
 
+#include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "LedgerText.h"
 
@@ -49,9 +50,7 @@ bool MayChangeYear(const LedgerDatabase& db, int year, QString* error)
     if (!start)
         return false;
     if (*start == 0)
-        return Refuse(error,
-                      QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit „Kassenbuch "
-                                     "beginnen …“ das erste Jahr und den Anfangsbestand eintragen."));
+        return Refuse(error, BookNotBegunMessage());
     if (year < *start)
         return Refuse(error,
                       QStringLiteral("Das Kassenbuch beginnt mit dem Jahr %1; für das Jahr %2 kann nichts "
@@ -94,6 +93,22 @@ bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error)
         error);
 }
 
+QString BookNotBegunMessage()
+{
+    return QStringLiteral(
+        "Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch beginnen …\" "
+        "das erste Jahr und den Anfangsbestand eintragen.");
+}
+
+QString BeforeBookMessage(const QDate& gameDay, int startYear)
+{
+    return QStringLiteral(
+               "Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine Beträge sind nicht "
+               "offen. Geld dafür kann im Kassenbuch als Einnahme eingetragen werden.")
+        .arg(GameDayDateText(gameDay))
+        .arg(startYear);
+}
+
 QString BookStartSentence(int startYear)
 {
     if (startYear == 0)
@@ -106,7 +121,8 @@ QString BookStartSentence(int startYear)
 bool EnsureLedgerYear(const LedgerDatabase& db, int year, QString* error)
 {
     QSqlQuery q = db.query();
-    return db.run(q, QStringLiteral("INSERT INTO cash_year (year) VALUES (?) ON CONFLICT (year) DO NOTHING"), {year}, error);
+    return db.run(q, QStringLiteral("INSERT INTO cash_year (year) VALUES (?) ON CONFLICT (year) DO NOTHING"),
+                  {year}, error);
 }
 
 bool DropLedgerYearIfEmpty(const LedgerDatabase& db, int year, QString* error)

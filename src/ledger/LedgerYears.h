@@ -36,6 +36,11 @@ std::optional<int> BookStartYear(const LedgerDatabase& db, QString* error);
 // it were settled before the book was kept: nothing of them is open. Once begun, the start stays.
 bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error);
 
+// Why nothing can be booked before the cashier begins the book, and how to begin it.
+QString BookNotBegunMessage();
+// Why a game day before the book's first year has nothing open to pay.
+QString BeforeBookMessage(const QDate& gameDay, int startYear);
+
 // The one sentence that says where open amounts begin, wherever it is said.
 QString BookStartSentence(int startYear);
 

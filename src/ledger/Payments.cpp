@@ -21,15 +21,9 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
     payments.Problems = accounts.Problems;
     QString outsideBook;
     if (accounts.StartYear != 0 && gameDay.year() < accounts.StartYear)
-        outsideBook =
-            QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine Beträge "
-                           "sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme eingetragen "
-                           "werden.")
-                .arg(GameDayDateText(gameDay))
-                .arg(accounts.StartYear);
+        outsideBook = BeforeBookMessage(gameDay, accounts.StartYear);
     if (accounts.StartYear == 0)
-        outsideBook = QStringLiteral("Das Kassenbuch ist noch nicht begonnen. Bitte zuerst mit \"Kassenbuch "
-                                     "beginnen …\" das erste Jahr und den Anfangsbestand eintragen.");
+        outsideBook = BookNotBegunMessage();
     if (!outsideBook.isEmpty()) {
         // What the day asks of each player is still worth seeing; nothing of it can be paid here.
         FolderDues dues = ReadFolderDues(db.folder(), RuleVariant(accounts.Variant),
@@ -115,11 +109,7 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
         return PaymentOutcome::Refused;
     if (payment.ForGameDay.isValid() && accounts->StartYear != 0 &&
         payment.ForGameDay.year() < accounts->StartYear) {
-        Refuse(message, QStringLiteral("Der Spieltag vom %1 liegt vor dem Beginn des Kassenbuchs (%2): seine "
-                                       "Beträge sind nicht offen. Geld dafür kann im Kassenbuch als Einnahme "
-                                       "eingetragen werden.")
-                            .arg(GameDayDateText(payment.ForGameDay))
-                            .arg(accounts->StartYear));
+        Refuse(message, BeforeBookMessage(payment.ForGameDay, accounts->StartYear));
         return PaymentOutcome::Refused;
     }
     const QString name = TrimBlanks(payment.Name);
