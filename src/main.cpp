@@ -1,11 +1,11 @@
 #include "CheckedFile.h"
 #include "CommandLine.h"
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "LedgerCommands.h"
-#include "LedgerServerSetting.h"
-#include "SingleInstance.h"
-#include "StartUp.h"
+#include "cash/LedgerServerSetting.h"
+#include "app/SingleInstance.h"
+#include "app/StartUp.h"
 #ifdef KEGLORIA_TEST_MODE
 #include "TestMode.h"
 #endif

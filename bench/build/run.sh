@@ -21,7 +21,7 @@ step() { # label; prints the wall time, the processor time (less hit by a busy m
 rm -rf "$build"
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 step "clean build"
-for f in src/core/GameDay.h src/core/CashBox.cpp src/gui/FormKegloria.cpp; do
+for f in src/core/GameDay.h src/core/CashBox.cpp src/gui/gameday/FormKegloria.cpp; do
   sleep 1
   touch "$src/$f"
   step "touch $(basename "$f")"

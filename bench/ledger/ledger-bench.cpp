@@ -5,7 +5,7 @@
 #include "../season/WeeklyGameDays.h"
 #include "Accounts.h"
 #include "CashBook.h"
-#include "FormKasse.h"
+#include "cash/FormKasse.h"
 #include "LedgerCsv.h"
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"

@@ -3,9 +3,9 @@
 // paint, and on until the recovery file is on the disk. The data folder is a folder of the
 // disk the bench runs on (argument 1, default the current folder), not a memory file system.
 #include "CheckedFile.h"
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "RecoveryFile.h"
 

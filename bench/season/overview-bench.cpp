@@ -5,7 +5,7 @@
 // prints the first opening ("first" and "charts") and, with RUNS > 1, the median, minimum and
 // maximum of the openings after it to their first paint, then the median to their charts (the
 // first opening also fills Qt's font and style caches and loads the charts module).
-#include "FormSaison.h"
+#include "season/FormSaison.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

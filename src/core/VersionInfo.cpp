@@ -39,3 +39,8 @@ QString VersionCaptionText(const TVersionInfo& info)
         .arg(info.Release)
         .arg(info.Build);
 }
+
+QString ProgramTitle()
+{
+    return QStringLiteral("Kegloria");
+}

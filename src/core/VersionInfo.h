@@ -21,6 +21,9 @@ struct TVersionInfo {
     QString Comments;
 };
 
+// "Kegloria": the title of every window and message box.
+QString ProgramTitle();
+
 // The program's version, from the build's project version.
 const TVersionInfo& VersionInfo();
 

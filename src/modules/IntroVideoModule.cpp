@@ -1,4 +1,4 @@
-#include "IntroVideoPlayer.h"
+#include "app/IntroVideoPlayer.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

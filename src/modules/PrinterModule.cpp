@@ -1,4 +1,4 @@
-#include "PrinterAccess.h"
+#include "print/PrinterAccess.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,4 +1,4 @@
-#include "SeasonChartDrawing.h"
+#include "season/SeasonChartDrawing.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -1,9 +1,9 @@
 #include "TestMode.h"
 
-#include "FormBowlingIntro.h"
-#include "MessageBox.h"
+#include "app/FormBowlingIntro.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QEvent>

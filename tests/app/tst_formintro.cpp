@@ -1,4 +1,4 @@
-#include "FormBowlingIntro.h"
+#include "app/FormBowlingIntro.h"
 #include "VersionInfo.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileChoice.h"
-#include "MessageBox.h"
+#include "files/FileChoice.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

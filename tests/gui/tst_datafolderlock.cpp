@@ -3,8 +3,8 @@
 // copy without the lock never writes and never strands what was typed.
 #include "../core/FileSizeLimit.h"
 #include "../core/TestFiles.h"
-#include "DataFolderLock.h"
-#include "FormKegloria.h"
+#include "files/DataFolderLock.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
 #include "Platform.h"

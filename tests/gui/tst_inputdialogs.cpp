@@ -1,8 +1,8 @@
-#include "FormBowlingSpieler.h"
-#include "FormBowlingWerte.h"
-#include "FormDatenordner.h"
+#include "gameday/FormBowlingSpieler.h"
+#include "gameday/FormBowlingWerte.h"
+#include "files/FormDatenordner.h"
 #include "GameDay.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
 

@@ -1,8 +1,8 @@
-#include "DataFolderLock.h"
-#include "FormKasse.h"
-#include "FormKassenbuch.h"
-#include "FormKegloria.h"
-#include "FormSaison.h"
+#include "files/DataFolderLock.h"
+#include "cash/FormKasse.h"
+#include "cash/FormKassenbuch.h"
+#include "gameday/FormKegloria.h"
+#include "season/FormSaison.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
 #include "LedgerDatabase.h"
@@ -11,10 +11,10 @@
 #include "Members.h"
 #include "Payments.h"
 #include "Platform.h"
-#include "Printing.h"
+#include "print/Printing.h"
 #include "Season.h"
-#include "StatusConfirmation.h"
-#include "StartUp.h"
+#include "widgets/StatusConfirmation.h"
+#include "app/StartUp.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

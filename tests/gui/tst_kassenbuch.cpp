@@ -1,10 +1,10 @@
 // The cash book window's own manners: what stays possible after a deletion, and questions
 // asked only when their "Ja" can be carried out.
 #include "CashBook.h"
-#include "FormKassenbuch.h"
+#include "cash/FormKassenbuch.h"
 #include "GuiTestSupport.h"
 #include "LedgerDatabase.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The evening at the keyboard: every key lands where the cashier typed it.
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "ProgramWindows.h"
-#include "StatusConfirmation.h"
+#include "widgets/StatusConfirmation.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

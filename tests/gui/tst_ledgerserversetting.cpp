@@ -1,8 +1,8 @@
 // Choosing the club server in "Datenordner …" and its password at start: kept in the settings
 // without the password, asked in a dialog, and used by every ledger of the run.
-#include "FormDatenordner.h"
+#include "files/FormDatenordner.h"
 #include "GuiTestSupport.h"
-#include "LedgerServerSetting.h"
+#include "cash/LedgerServerSetting.h"
 #include "Platform.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "VersionInfo.h"
 

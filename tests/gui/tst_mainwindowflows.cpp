@@ -1,11 +1,11 @@
 #include "../core/FileSizeLimit.h"
 #include "../core/SheetBuilder.h"
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
-#include "Printing.h"
+#include "print/Printing.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 // The manual: F1 in the main window and "Handbuch" in the info box open it, its table of
 // contents leads to every chapter, and it names the main window's buttons as they are.
-#include "FormBowlingPinEingabe.h"
-#include "FormBowlingRegeln.h"
-#include "FormDatenordner.h"
-#include "FormHandbuch.h"
-#include "FormInfo.h"
-#include "FormKasse.h"
-#include "FormKassenbuch.h"
-#include "FormKegloria.h"
-#include "FormSaison.h"
+#include "gameday/FormBowlingPinEingabe.h"
+#include "help/FormBowlingRegeln.h"
+#include "files/FormDatenordner.h"
+#include "help/FormHandbuch.h"
+#include "help/FormInfo.h"
+#include "cash/FormKasse.h"
+#include "cash/FormKassenbuch.h"
+#include "gameday/FormKegloria.h"
+#include "season/FormSaison.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 
 #include <QLineEdit>

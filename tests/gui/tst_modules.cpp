@@ -1,11 +1,11 @@
-#include "FormBowlingIntro.h"
-#include "IntroVideoPlayer.h"
-#include "MessageBox.h"
-#include "PrinterAccess.h"
-#include "Printing.h"
-#include "ProgramModules.h"
-#include "SeasonChartDrawing.h"
-#include "SeasonCharts.h"
+#include "app/FormBowlingIntro.h"
+#include "app/IntroVideoPlayer.h"
+#include "widgets/MessageBox.h"
+#include "print/PrinterAccess.h"
+#include "print/Printing.h"
+#include "app/ProgramModules.h"
+#include "season/SeasonChartDrawing.h"
+#include "season/SeasonCharts.h"
 
 #include <QApplication>
 #include <QFile>

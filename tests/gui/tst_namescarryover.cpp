@@ -1,8 +1,8 @@
 #include "../core/GameDayBytes.h"
-#include "FormBowlingSpieler.h"
+#include "gameday/FormBowlingSpieler.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 
 #include <QApplication>

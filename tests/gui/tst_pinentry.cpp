@@ -1,8 +1,8 @@
 #include "../core/SheetBuilder.h"
-#include "FormBowlingPinEingabe.h"
+#include "gameday/FormBowlingPinEingabe.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

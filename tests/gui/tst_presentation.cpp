@@ -1,9 +1,9 @@
 // What the cashier sees of every window: titles, place on the screen, hints, focus marks,
 // Qt's own texts in German.
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "ProgramWindows.h"
-#include "StartUp.h"
+#include "app/StartUp.h"
 #include "VersionInfo.h"
 
 #include <QCalendarWidget>

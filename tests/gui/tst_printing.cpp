@@ -1,13 +1,13 @@
 #include "../core/FileSizeLimit.h"
-#include "FileChoice.h"
-#include "FormBowlingRegeln.h"
-#include "FormKegloria.h"
+#include "files/FileChoice.h"
+#include "help/FormBowlingRegeln.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
-#include "Printing.h"
+#include "print/Printing.h"
 #include "RulesText.h"
-#include "StatusConfirmation.h"
+#include "widgets/StatusConfirmation.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -2,12 +2,12 @@
 // the recovery file, the question at the next start, and what the answers do.
 #include "../core/TestFiles.h"
 #include "CheckedFile.h"
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GameDayFile.h"
-#include "GameDayRecovery.h"
+#include "gameday/GameDayRecovery.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "RecoveryFile.h"
 

@@ -1,13 +1,13 @@
 #include "../core/FileSizeLimit.h"
 #include "../core/GameDayBytes.h"
 #include "../core/TestFiles.h"
-#include "FormSaison.h"
+#include "season/FormSaison.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
-#include "Printing.h"
-#include "ProgramModules.h"
-#include "SeasonCharts.h"
-#include "StatusConfirmation.h"
+#include "widgets/MessageBox.h"
+#include "print/Printing.h"
+#include "app/ProgramModules.h"
+#include "season/SeasonCharts.h"
+#include "widgets/StatusConfirmation.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "../core/SheetBuilder.h"
-#include "FormSpielAnsicht.h"
+#include "gameday/FormSpielAnsicht.h"
 #include "GameDay.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Every change in the main window is a step that Ctrl+Z takes back and Ctrl+Y makes again, named
 // in the name's menu; the question about unsaved changes follows the saved step.
 #include "../core/SheetBuilder.h"
-#include "FormKegloria.h"
+#include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "Platform.h"
 
 #include <QCalendarWidget>
