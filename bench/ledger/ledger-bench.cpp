@@ -55,6 +55,7 @@ struct Figures {
     double Payment = 0;
     double OpenAmountsExport = 0;
     double SeasonExport = 0;
+    double CashBookExport = 0;
     double ReadFilesPlusQuery = 0;
     double ReadYearPlusQuery = 0;
 };
@@ -106,12 +107,14 @@ bool measure(int years, Figures* f)
     if (!fill(dir.path(), years, &last))
         return false;
     f->Years = years;
+    if (const QByteArray keep = qgetenv("KEGLORIA_BENCH_KEEP"); !keep.isEmpty())
+        dir.setAutoRemove(false), std::fprintf(stderr, "kept %s\n", qPrintable(dir.path()));
     QString error;
     bool ok = true;
     auto openKasse = [&] {
         LedgerDatabase db;
         ok = ok && db.open(dir.path());
-        const std::optional<LedgerAccounts> accounts = LoadAccounts(db, Variant, &error);
+        const std::optional<LedgerAccounts> accounts = LoadAccountsFrom(db, Variant, last, &error);
         ok = ok && accounts && GameDayPaymentsOf(db, *accounts, last, &error);
     };
     // The first opening reads every game day once and keeps its dues.
@@ -131,7 +134,7 @@ bool measure(int years, Figures* f)
         p.Amount = 1;
         p.AsCredit = true;
         ok = ok && RecordPayment(db, p, Variant, &error) == PaymentOutcome::Recorded;
-        ok = ok && LoadAccounts(db, Variant, &error);
+        ok = ok && LoadAccountsFrom(db, Variant, last, &error);
     });
     db.close();
 
@@ -170,11 +173,18 @@ bool measure(int years, Figures* f)
         Season season = LoadSeason(listing, last.year(), Variant);
         LedgerDatabase reader;
         ok = ok && reader.openForReading(dir.path());
-        const std::optional<LedgerAccounts> accounts = LoadAccounts(reader, listing, Variant, &error);
+        const std::optional<LedgerAccounts> accounts =
+            LoadAccountsFrom(reader, listing, Variant, QDate(last.year(), 1, 1), &error);
         ok = ok && accounts;
         if (accounts)
             AddSeasonPayments(season, *accounts);
         ok = ok && !SeasonCsv(season).isEmpty();
+    });
+    f->CashBookExport = medianMs([&] {
+        LedgerDatabase reader;
+        ok = ok && reader.openForReading(dir.path());
+        const std::optional<CashBookYear> book = LoadCashBook(reader, last.year(), &error);
+        ok = ok && book && !CashBookCsv(*book).isEmpty();
     });
     // What an export cannot do without: its game-day files read and one query.
     auto filesPlusQuery = [&](int fromYear) {
@@ -217,13 +227,13 @@ int main(int argc, char* argv[])
     const Figures& base = all.front();
     std::printf("| years | game days | first opening ms | Kasse window ms | × %d y | ledger part ms | "
                 "payment in window ms | × %d y | payment ms | --offene-betraege ms | files+query ms | "
-                "--season-csv ms | year's files+query ms |\n",
+                "--season-csv ms | --kassenbuch-csv ms | year's files+query ms |\n",
                 base.Years, base.Years);
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Figures& f : all)
-        std::printf("| %d | %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+        std::printf("| %d | %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
                     f.Years, f.Years * 52, f.FirstOpening, f.Window, f.Window / base.Window, f.OpenKasse,
                     f.WindowPayment, f.WindowPayment / base.WindowPayment, f.Payment, f.OpenAmountsExport,
-                    f.ReadFilesPlusQuery, f.SeasonExport, f.ReadYearPlusQuery);
+                    f.ReadFilesPlusQuery, f.SeasonExport, f.CashBookExport, f.ReadYearPlusQuery);
     return 0;
 }

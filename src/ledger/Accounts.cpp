@@ -1,5 +1,6 @@
 #include "Accounts.h"
 
+#include "AccountTotals.h"
 #include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"
@@ -19,7 +20,7 @@ const DueState* MemberAccount::dueOn(const QDate& date) const
 
 Cents MemberAccount::OpenBefore(const QDate& date) const
 {
-    Cents open = 0;
+    Cents open = OpenEarlier;
     for (const DueState& d : Dues)
         if (d.Date < date)
             open += d.Open();
@@ -122,6 +123,147 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant varia
     return LoadAccounts(db, ListSeasonFolder(db.folder()), variant, error);
 }
 
+namespace
+{
+
+// The journal in its order, "WHERE …" as given.
+QString journalSql(const QString& where)
+{
+    return QStringLiteral("SELECT id, received_on, member_id, amount_cents, note, for_game_day, cancels,"
+                          " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
+                          " FROM payment_entry p %1 ORDER BY received_on, id")
+        .arg(where);
+}
+
+JournalEntry journalEntry(const QSqlQuery& q)
+{
+    JournalEntry e;
+    e.Id = q.value(0).toLongLong();
+    e.Received = LedgerDateFromText(q.value(1).toString());
+    e.MemberId = q.value(2).toLongLong();
+    e.Amount = q.value(3).toLongLong();
+    e.Note = q.value(4).toString();
+    if (!q.value(5).isNull())
+        e.ForGameDay = LedgerDateFromText(q.value(5).toString());
+    e.Cancels = q.value(6).isNull() ? 0 : q.value(6).toLongLong();
+    e.Cancelled = q.value(7).toBool();
+    return e;
+}
+
+// Every member with his dues of the book's days (as far as they are given), by identity; names
+// not met yet count as members of their own until the cashier says otherwise.
+struct AccountsByKey {
+    std::map<qint64, MemberAccount> ById;
+    std::map<QString, MemberAccount> ByUnknownName;
+
+    AccountsByKey(const std::vector<Member>& members, const std::vector<BookDay>& days)
+    {
+        for (const Member& m : members) {
+            MemberAccount& a = ById[m.Id];
+            a.MemberId = m.Id;
+            a.Name = m.Name;
+        }
+        for (const BookDay& day : days)
+            for (const MemberDue& due : day.Members) {
+                const qint64 id = MemberOfName(members, due.Name);
+                MemberAccount& a = id != 0 ? ById[id] : ByUnknownName[due.Name];
+                if (id == 0)
+                    a.Name = due.Name;
+                a.Dues.push_back(
+                    DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
+            }
+    }
+};
+
+LedgerAccounts accountsOf(BookDues& dues, RuleVariant variant)
+{
+    LedgerAccounts accounts;
+    accounts.StartYear = dues.StartYear;
+    accounts.Variant = int(variant);
+    accounts.From = dues.From;
+    accounts.Problems = std::move(dues.Problems);
+    accounts.Changes = std::move(dues.Changes);
+    return accounts;
+}
+
+void sortMembers(LedgerAccounts& accounts)
+{
+    std::stable_sort(accounts.Members.begin(), accounts.Members.end(),
+                     [](const MemberAccount& a, const MemberAccount& b) { return NameLess(a.Name, b.Name); });
+}
+
+std::optional<LedgerAccounts> completeAccounts(LedgerDatabase& db, BookDues&& dues,
+                                               const std::vector<Member>& members, RuleVariant variant,
+                                               QString* error)
+{
+    LedgerAccounts accounts = accountsOf(dues, variant);
+    AccountsByKey byKey(members, dues.Days);
+    QSqlQuery q = db.query();
+    if (!db.run(q, journalSql(QString()), {}, error))
+        return std::nullopt;
+    while (q.next()) {
+        const JournalEntry e = journalEntry(q);
+        MemberAccount& a = byKey.ById[e.MemberId];
+        a.Payments.push_back(AccountPayment{e, {}, 0});
+        a.EntryCount += 1;
+        a.LastEntry = std::max(a.LastEntry, e.Id);
+    }
+    for (auto& [id, a] : byKey.ById) {
+        SettleAccount(a);
+        if (!a.Dues.empty() || !a.Payments.empty())
+            accounts.Members.push_back(std::move(a));
+    }
+    for (auto& [name, a] : byKey.ByUnknownName) {
+        SettleAccount(a);
+        accounts.Members.push_back(std::move(a));
+    }
+    sortMembers(accounts);
+    accounts.Days = std::move(dues.Days);
+    return accounts;
+}
+
+// A member's dues from a later day on, settled as SettleAccount settles the whole account: the
+// days before take the money not chosen for a day first, up to what they leave open.
+void settleFrom(MemberAccount& a, const AccountTotal& total, const std::vector<AccountDay>& days)
+{
+    Cents due = 0, settled = 0;
+    MemberAccount part;
+    part.Dues = a.Dues;
+    for (const AccountDay& d : days) {
+        due += d.Due;
+        settled += d.SettledByChoice();
+        if (d.SettledByChoice() > 0) {
+            JournalEntry chosen;
+            chosen.Amount = d.SettledByChoice();
+            chosen.ForGameDay = d.Date;
+            part.Payments.push_back({chosen, {}, 0});
+        }
+    }
+    // Open before the day, money chosen for no day aside, and that money.
+    const Cents openBefore = (total.Due - total.SettledByChoice) - (due - settled);
+    const Cents free = total.Paid - total.SettledByChoice;
+    if (free > openBefore) {
+        JournalEntry rest;
+        rest.Amount = free - openBefore;
+        part.Payments.push_back({rest, {}, 0});
+    }
+    SettleAccount(part);
+    for (size_t i = 0; i < a.Dues.size(); ++i)
+        a.Dues[i].Paid = part.Dues[i].Paid;
+    a.OpenEarlier = std::max<Cents>(0, openBefore - free);
+    a.TotalDue = total.Due;
+    a.TotalPaid = total.Paid;
+    a.EntryCount = total.Entries;
+    a.LastEntry = total.LastEntry;
+}
+
+} // namespace
+
+QDate AfterEveryGameDay()
+{
+    return QDate(9999, 12, 31);
+}
+
 std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder,
                                            RuleVariant variant, QString* error)
 {
@@ -131,62 +273,74 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolde
     const std::optional<std::vector<Member>> members = LoadMembers(db, error);
     if (!members)
         return std::nullopt;
+    return completeAccounts(db, std::move(*dues), *members, variant, error);
+}
 
-    LedgerAccounts accounts;
-    accounts.StartYear = dues->StartYear;
-    accounts.Variant = int(variant);
-    accounts.Problems = dues->Problems;
-    accounts.Changes = dues->Changes;
+std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, RuleVariant variant, const QDate& from,
+                                               QString* error)
+{
+    return LoadAccountsFrom(db, ListSeasonFolder(db.folder()), variant, from, error);
+}
 
-    std::map<qint64, MemberAccount> byId;
-    // Names not met yet count as members of their own until the cashier says otherwise.
-    std::map<QString, MemberAccount> byUnknownName;
-    for (const Member& m : *members) {
-        MemberAccount& a = byId[m.Id];
-        a.MemberId = m.Id;
-        a.Name = m.Name;
+std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, const SeasonFolder& folder,
+                                               RuleVariant variant, const QDate& from, QString* error)
+{
+    if (!from.isValid())
+        return LoadAccounts(db, folder, variant, error);
+    const std::optional<bool> built = AccountTotalsBuilt(db, error);
+    if (!built)
+        return std::nullopt;
+    if (!*built) {
+        // A reader cannot make the totals: it reads everything, as before.
+        if (db.isReadOnly())
+            return LoadAccounts(db, folder, variant, error);
+        if (!db.change([&](QString* e) { return RebuildAccountTotals(db, e); }, error))
+            return std::nullopt;
     }
-    for (const BookDay& day : dues->Days)
-        for (const MemberDue& due : day.Members) {
-            const qint64 id = MemberOfName(*members, due.Name);
-            MemberAccount& a = id != 0 ? byId[id] : byUnknownName[due.Name];
-            if (id == 0)
-                a.Name = due.Name;
-            a.Dues.push_back(
-                DueState{day.Date, day.FileName, due.Name, day.Present ? due.Due : 0, 0, !day.Present});
-        }
+    std::optional<BookDues> dues = ReadBookDues(db, folder, variant, error, from);
+    if (!dues)
+        return std::nullopt;
+    const std::optional<std::vector<Member>> members = LoadMembers(db, error);
+    if (!members)
+        return std::nullopt;
+    // A file changed: everything was read anyway.
+    if (!dues->From.isValid())
+        return completeAccounts(db, std::move(*dues), *members, variant, error);
 
+    const std::optional<AccountTotals> totals = LoadAccountTotals(db, from, error);
+    if (!totals)
+        return std::nullopt;
+    LedgerAccounts accounts = accountsOf(*dues, variant);
+    AccountsByKey byKey(*members, dues->Days);
     QSqlQuery q = db.query();
-    if (!db.run(q,
-                QStringLiteral("SELECT id, received_on, member_id, amount_cents, note, for_game_day, cancels,"
-                               " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
-                               " FROM payment_entry p ORDER BY received_on, id"),
-                {}, error))
+    if (!db.run(q, journalSql(QStringLiteral("WHERE for_game_day >= ?")), {LedgerDateText(from)}, error))
         return std::nullopt;
     while (q.next()) {
-        JournalEntry e;
-        e.Id = q.value(0).toLongLong();
-        e.Received = LedgerDateFromText(q.value(1).toString());
-        e.MemberId = q.value(2).toLongLong();
-        e.Amount = q.value(3).toLongLong();
-        e.Note = q.value(4).toString();
-        if (!q.value(5).isNull())
-            e.ForGameDay = LedgerDateFromText(q.value(5).toString());
-        e.Cancels = q.value(6).isNull() ? 0 : q.value(6).toLongLong();
-        e.Cancelled = q.value(7).toBool();
-        byId[e.MemberId].Payments.push_back(AccountPayment{e, {}, 0});
+        const JournalEntry e = journalEntry(q);
+        byKey.ById[e.MemberId].Payments.push_back(AccountPayment{e, {}, 0});
     }
-    for (auto& [id, a] : byId) {
-        SettleAccount(a);
-        if (!a.Dues.empty() || !a.Payments.empty())
-            accounts.Members.push_back(std::move(a));
+    static const std::vector<AccountDay> noDays;
+    auto daysOf = [&](const QString& key) -> const std::vector<AccountDay>& {
+        const auto it = totals->Days.find(key);
+        return it != totals->Days.end() ? it->second : noDays;
+    };
+    for (const auto& [key, total] : totals->Totals) {
+        if (total.Days == 0 && total.Entries == 0)
+            continue;
+        MemberAccount* a = nullptr;
+        if (total.MemberId != 0) {
+            const auto it = byKey.ById.find(total.MemberId);
+            if (it == byKey.ById.end())
+                continue;
+            a = &it->second;
+        } else {
+            a = &byKey.ByUnknownName[total.Name];
+            a->Name = total.Name;
+        }
+        settleFrom(*a, total, daysOf(key));
+        accounts.Members.push_back(std::move(*a));
     }
-    for (auto& [name, a] : byUnknownName) {
-        SettleAccount(a);
-        accounts.Members.push_back(std::move(a));
-    }
-    std::stable_sort(accounts.Members.begin(), accounts.Members.end(),
-                     [](const MemberAccount& a, const MemberAccount& b) { return NameLess(a.Name, b.Name); });
+    sortMembers(accounts);
     accounts.Days = std::move(dues->Days);
     return accounts;
 }

@@ -63,6 +63,11 @@ struct MemberAccount {
     Cents TotalDue = 0;
     // Money received, less what was taken back.
     Cents TotalPaid = 0;
+    // Open dues of the game days before the first of Dues, in an account loaded from a later day.
+    Cents OpenEarlier = 0;
+    // His journal entries in all (Payments may hold only some) and the newest of them.
+    int EntryCount = 0;
+    qint64 LastEntry = 0;
 
     // What he owes; negative when he has credit ("Guthaben").
     Cents Balance() const { return TotalDue - TotalPaid; }
@@ -80,6 +85,9 @@ void SettleAccount(MemberAccount& account);
 
 struct LedgerAccounts {
     int StartYear = 0;
+    // Invalid: every due and payment of the book. Otherwise the dues of the days from this one on
+    // and the payments chosen for them, with each member's totals and what was open before.
+    QDate From;
     // The rule variant the dues were computed under.
     int Variant = 0;
     std::vector<MemberAccount> Members; // German order
@@ -97,6 +105,15 @@ struct LedgerAccounts {
 std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolder& folder,
                                            RuleVariant variant, QString* error);
 std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, RuleVariant variant, QString* error);
+
+// The accounts from that game day on (see LedgerAccounts::From), at a cost that does not grow with
+// the years of the book. A day after every game day gives the totals alone.
+std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, const SeasonFolder& folder,
+                                               RuleVariant variant, const QDate& from, QString* error);
+std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, RuleVariant variant, const QDate& from,
+                                               QString* error);
+// After every game day: for the totals alone.
+QDate AfterEveryGameDay();
 
 // One line of a member's statement ("Mitgliedskonto"): his dues and payments in date order,
 // with the balance he owes after each (negative: credit).

@@ -1,13 +1,16 @@
 #include "BookDues.h"
 
+#include "AccountTotals.h"
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSqlQuery>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace
 {
@@ -26,12 +29,40 @@ struct FileStamp {
     qint64 Time = 0;
 };
 
+// A thousand files are looked at on every opening: one lstat each, no file-info object.
 FileStamp stampOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink())
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+}
+
+// The days a book may have from the dues stored last: ascending, each with its stored file.
+bool loadStoredDays(const LedgerDatabase& db, const QDate& from, std::vector<BookDay>& days, QString* error)
+{
+    QSqlQuery q = db.query();
+    if (!db.run(q,
+                QStringLiteral("SELECT game_day, file_name, present FROM game_day WHERE game_day >= ?"
+                               " ORDER BY game_day"),
+                {LedgerDateText(from)}, error))
+        return false;
+    std::map<QDate, size_t> index;
+    while (q.next()) {
+        const QDate date = LedgerDateFromText(q.value(0).toString());
+        index[date] = days.size();
+        days.push_back(BookDay{date, q.value(1).toString(), q.value(2).toInt() != 0, {}, {}});
+    }
+    if (!db.run(q,
+                QStringLiteral("SELECT game_day, name, player, due_cents FROM due WHERE game_day >= ?"
+                               " ORDER BY game_day, player"),
+                {LedgerDateText(from)}, error))
+        return false;
+    while (q.next())
+        if (const auto it = index.find(LedgerDateFromText(q.value(0).toString())); it != index.end())
+            days[it->second].Members.push_back(
+                MemberDue{q.value(1).toString(), q.value(2).toInt(), q.value(3).toLongLong()});
+    return true;
 }
 
 QStringList sharedNames(const GameDay& day)
@@ -83,7 +114,7 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QS
 }
 
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                     QString* error)
+                                     QString* error, const QDate& from)
 {
     BookDues book;
     const std::optional<int> start = BookStartYear(db, error);
@@ -92,6 +123,33 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
     book.StartYear = *start;
     if (book.StartYear == 0)
         return book;
+
+    // Every file of the book as it lies now; unchanged since the dues were stored, nothing is read.
+    const QDir dir(folder.Path);
+    std::map<QDate, FileStamp> stamps;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(QByteArray::number(book.StartYear) + ' ' + QByteArray::number(int(variant)));
+    for (const SeasonFolder::DateFiles& d : folder.Dates) {
+        if (d.Date.year() < book.StartYear)
+            continue;
+        const FileStamp stamp =
+            d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
+        stamps[d.Date] = stamp;
+        digest.addData(QByteArray::number(d.Date.toJulianDay()));
+        for (const QString& name : d.FileNames)
+            digest.addData('/' + name.toUtf8());
+        digest.addData(' ' + QByteArray::number(stamp.Size) + ' ' + QByteArray::number(stamp.Time) + '\n');
+    }
+    const QByteArray filesDigest = digest.result().toHex();
+    const std::optional<QByteArray> storedDigest = StoredFilesDigest(db, error);
+    if (!storedDigest)
+        return std::nullopt;
+    if (from.isValid() && *storedDigest == filesDigest) {
+        book.From = from;
+        if (!loadStoredDays(db, from, book.Days, error))
+            return std::nullopt;
+        return book;
+    }
 
     std::map<QDate, Recorded> recorded;
     QSqlQuery q = db.query();
@@ -123,18 +181,14 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
     q.finish();
 
     // Which days must be read again: unknown, or their file is not the one recorded.
-    const QDir dir(folder.Path);
     std::set<QDate> toRead;
-    std::map<QDate, FileStamp> stamps;
     std::set<QDate> inFolder;
     for (const SeasonFolder::DateFiles& d : folder.Dates) {
         if (d.Date.year() < book.StartYear)
             continue;
         inFolder.insert(d.Date);
         const auto r = recorded.find(d.Date);
-        const FileStamp stamp =
-            d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
-        stamps[d.Date] = stamp;
+        const FileStamp stamp = stamps[d.Date];
         if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
             r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
             r->second.Time != stamp.Time || r->second.Variant != int(variant))
@@ -178,7 +232,10 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
         }
     }
 
-    if (db.isReadOnly() || (stores.empty() && missing.empty()))
+    // Only a book read whole is kept under the files' digest: a file that could not be read is
+    // tried again at every opening.
+    const bool keepDigest = book.Problems.empty() && *storedDigest != filesDigest;
+    if (db.isReadOnly() || (stores.empty() && missing.empty() && !keepDigest))
         return book;
     // What was read stays right even when it cannot be kept: it is read again next time.
     db.change(
@@ -207,7 +264,11 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
                 if (!db.run(w, QStringLiteral("UPDATE game_day SET present = 0 WHERE game_day = ?"),
                             {LedgerDateText(date)}, e))
                     return false;
-            return true;
+            std::vector<QDate> changed = missing;
+            for (const Store& s : stores)
+                changed.push_back(s.Day.Date);
+            return RefreshAccountDays(db, changed, e) &&
+                   StoreFilesDigest(db, book.Problems.empty() ? filesDigest : QByteArray(), e);
         },
         nullptr);
     return book;

@@ -34,6 +34,8 @@ struct DueChange {
 struct BookDues {
     // The year the book begins with; 0 while it has not begun, and then nothing is open.
     int StartYear = 0;
+    // Invalid: Days holds every game day of the book; otherwise the days from this one on.
+    QDate From;
     std::vector<BookDay> Days; // ascending
     std::vector<DuesProblem> Problems;
     std::vector<DueChange> Changes;
@@ -41,7 +43,8 @@ struct BookDues {
 
 // The dues of every game day of the book (from its first year on). Each day's dues are kept in
 // the ledger and read from its file again only when the file changed; a writer keeps what it
-// read, a reader only uses it. Changes against the ledger's record are listed.
+// read, a reader only uses it. Changes against the ledger's record are listed. With `from`, only
+// the days from that one on are given when no file changed since the dues were last stored.
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                     QString* error);
+                                     QString* error, const QDate& from = {});
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QString* error);

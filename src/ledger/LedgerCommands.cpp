@@ -129,7 +129,7 @@ int exportSeasonWithPayments(const QStringList& args)
     bool ledgerRead = db.openForReading(folder);
     if (ledgerRead) {
         const std::optional<LedgerAccounts> accounts =
-            LoadAccounts(db, listing, RuleVariant::PinDifference, &error);
+            LoadAccountsFrom(db, listing, RuleVariant::PinDifference, QDate(*year, 1, 1), &error);
         if (accounts)
             AddSeasonPayments(season, *accounts);
         ledgerRead = accounts.has_value();

@@ -455,6 +455,33 @@ const std::vector<std::vector<Step>> Migrations = {
                         " due_cents BIGINT NOT NULL CHECK (due_cents >= 0),"
                         " PRIMARY KEY (game_day, name))")},
     },
+    // 4: every member's running totals and each game day's part of them, so that the cost of an
+    // account does not grow with the years of the book. Made from the dues and the journal at the
+    // first opening that may write.
+    {
+        {QStringLiteral("CREATE TABLE account_total ("
+                        " key TEXT PRIMARY KEY,"
+                        " due_cents INTEGER NOT NULL, paid_cents INTEGER NOT NULL, settled_cents INTEGER NOT NULL,"
+                        " days INTEGER NOT NULL, entries INTEGER NOT NULL, last_entry INTEGER NOT NULL)"),
+         QStringLiteral("CREATE TABLE account_total ("
+                        " key TEXT PRIMARY KEY,"
+                        " due_cents BIGINT NOT NULL, paid_cents BIGINT NOT NULL, settled_cents BIGINT NOT NULL,"
+                        " days INTEGER NOT NULL, entries INTEGER NOT NULL, last_entry BIGINT NOT NULL)")},
+        {QStringLiteral("CREATE TABLE account_day ("
+                        " key TEXT NOT NULL, game_day TEXT NOT NULL,"
+                        " due_cents INTEGER NOT NULL, chosen_cents INTEGER NOT NULL,"
+                        " PRIMARY KEY (key, game_day))"),
+         QStringLiteral("CREATE TABLE account_day ("
+                        " key TEXT NOT NULL, game_day TEXT NOT NULL,"
+                        " due_cents BIGINT NOT NULL, chosen_cents BIGINT NOT NULL,"
+                        " PRIMARY KEY (key, game_day))")},
+        QStringLiteral("CREATE INDEX account_day_day ON account_day (game_day)"),
+        QStringLiteral("CREATE TABLE account_state ("
+                       " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                       " built INTEGER NOT NULL, files_digest TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX due_name ON due (name)"),
+        QStringLiteral("CREATE INDEX payment_entry_for ON payment_entry (for_game_day)"),
+    },
 };
 
 std::atomic<int> connectionCounter{0};

@@ -14,7 +14,7 @@ class QTemporaryDir;
 // club's PostgreSQL server when several computers write at once.
 inline const QString LedgerFileName = QStringLiteral("Kegloria-Kasse.sqlite");
 // The newest schema this program knows and writes.
-inline constexpr int LedgerSchemaVersion = 3;
+inline constexpr int LedgerSchemaVersion = 4;
 // Marks the file as ours ("KEGL"), so that another program's database is never taken over.
 inline constexpr int LedgerApplicationId = 0x4B45474C;
 // How long a statement waits for another program's lock before it gives up.

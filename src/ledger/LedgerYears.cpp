@@ -1,5 +1,6 @@
 #include "LedgerYears.h"
 
+#include "AccountTotals.h"
 #include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "LedgerText.h"
@@ -88,7 +89,8 @@ bool BeginBook(LedgerDatabase& db, int year, Cents opening, QString* error)
                           QStringLiteral(
                               "INSERT INTO cash_year (year, opening_cents) VALUES (?, ?)"
                               " ON CONFLICT (year) DO UPDATE SET opening_cents = excluded.opening_cents"),
-                          {year, opening}, failure);
+                          {year, opening}, failure) &&
+                   RebuildAccountTotals(db, failure);
         },
         error);
 }

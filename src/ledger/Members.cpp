@@ -1,5 +1,6 @@
 #include "Members.h"
 
+#include "AccountTotals.h"
 #include "LedgerDatabase.h"
 #include "LedgerText.h"
 #include "TextProcedures.h"
@@ -89,7 +90,8 @@ std::optional<qint64> MemberForName(const LedgerDatabase& db, const QString& nam
     if (!id)
         return std::nullopt;
     if (!db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"), {name, *id},
-                error))
+                error) ||
+        !RefreshAccountDaysOfName(db, name, error))
         return std::nullopt;
     return id;
 }
@@ -117,7 +119,8 @@ bool AssignMemberName(LedgerDatabase& db, const QString& memberName, qint64 memb
             return db.run(q, QStringLiteral("INSERT INTO member_name (name, member_id) VALUES (?, ?)"),
                           {name, memberId}, failure) &&
                    db.run(q, QStringLiteral("UPDATE member SET name = ? WHERE id = ?"), {name, memberId},
-                          failure);
+                          failure) &&
+                   RefreshAccountDaysOfName(db, name, failure);
         },
         error);
 }

@@ -1,5 +1,6 @@
 #include "Payments.h"
 
+#include "AccountTotals.h"
 #include "CashBook.h"
 #include "GameDayFile.h"
 #include "LedgerDatabase.h"
@@ -73,10 +74,31 @@ std::optional<GameDayPayments> GameDayPaymentsOf(const LedgerDatabase& db, const
 std::optional<GameDayPayments> LoadGameDayPayments(LedgerDatabase& db, const QDate& gameDay,
                                                    RuleVariant variant, QString* error)
 {
-    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, variant, error);
+    const std::optional<LedgerAccounts> accounts =
+        LoadAccountsFrom(db, variant, gameDay.isValid() ? gameDay : AfterEveryGameDay(), error);
     if (!accounts)
         return std::nullopt;
     return GameDayPaymentsOf(db, *accounts, gameDay, error);
+}
+
+bool LastCancellablePayment(const LedgerDatabase& db, qint64 memberId, JournalEntry* found, QString* error)
+{
+    *found = {};
+    QSqlQuery q = db.query();
+    if (!db.run(q,
+                QStringLiteral("SELECT id, received_on, amount_cents FROM payment_entry p"
+                               " WHERE member_id = ? AND cancels IS NULL AND amount_cents > 0"
+                               " AND NOT EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
+                               " ORDER BY received_on DESC, id DESC LIMIT 1"),
+                {memberId}, error))
+        return false;
+    if (q.next()) {
+        found->Id = q.value(0).toLongLong();
+        found->Received = LedgerDateFromText(q.value(1).toString());
+        found->MemberId = memberId;
+        found->Amount = q.value(2).toLongLong();
+    }
+    return true;
 }
 
 namespace
@@ -104,7 +126,8 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
 {
     if (!db.checkOpen(message) || !checkPayment(payment, message))
         return PaymentOutcome::Refused;
-    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, variant, message);
+    const std::optional<LedgerAccounts> accounts = LoadAccountsFrom(
+        db, variant, payment.ForGameDay.isValid() ? payment.ForGameDay : AfterEveryGameDay(), message);
     if (!accounts)
         return PaymentOutcome::Refused;
     if (payment.ForGameDay.isValid() && accounts->StartYear != 0 &&
@@ -148,13 +171,10 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
                 memberId = *made;
             }
             // What was checked above must still hold: another computer may have recorded meanwhile.
-            qint64 lastEntry = 0;
-            for (const AccountPayment& p : account->Payments)
-                lastEntry = std::max(lastEntry, p.Entry.Id);
-            if (!db.lockMemberJournal(memberId, int(account->Payments.size()), lastEntry, failure))
+            if (!db.lockMemberJournal(memberId, account->EntryCount, account->LastEntry, failure))
                 return false;
             QSqlQuery q = db.query();
-            return db.run(
+            const std::optional<qint64> id = db.insert(
                 q,
                 QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
                                " note, for_game_day) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -162,6 +182,7 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
                  payment.ForGameDay.isValid() ? QVariant(LedgerDateText(payment.ForGameDay))
                                               : QVariant(QMetaType(QMetaType::QString))},
                 failure);
+            return id && AddAccountEntry(db, memberId, payment.Amount, *id, payment.ForGameDay, failure);
         },
         message);
     return recorded ? PaymentOutcome::Recorded : PaymentOutcome::Refused;
@@ -202,8 +223,8 @@ bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QStrin
             QSqlQuery q = db.query();
             if (!db.run(q,
                         QStringLiteral("SELECT member_id, amount_cents, cancels,"
-                                       " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
-                                       " FROM payment_entry p WHERE id = ?"),
+                                       " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id),"
+                                       " for_game_day FROM payment_entry p WHERE id = ?"),
                         {paymentId}, failure))
                 return false;
             if (!q.next())
@@ -214,13 +235,16 @@ bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QStrin
                 return Refuse(failure, QStringLiteral("Nur eine Zahlung kann zurückgenommen werden."));
             if (q.value(3).toBool())
                 return Refuse(failure, QStringLiteral("Diese Zahlung ist schon zurückgenommen."));
+            const QDate chosenDay = q.value(4).isNull() ? QDate() : LedgerDateFromText(q.value(4).toString());
             q.finish();
-            return MayChangeYear(db, year, failure) && EnsureLedgerYear(db, year, failure) &&
-                   db.run(
-                       q,
-                       QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
-                                      " note, cancels) VALUES (?, ?, ?, ?, 'zurückgenommen', ?)"),
-                       {LedgerDateText(on), year, member, -amount, paymentId}, failure);
+            if (!MayChangeYear(db, year, failure) || !EnsureLedgerYear(db, year, failure))
+                return false;
+            const std::optional<qint64> id = db.insert(
+                q,
+                QStringLiteral("INSERT INTO payment_entry (received_on, year, member_id, amount_cents,"
+                               " note, cancels) VALUES (?, ?, ?, ?, 'zurückgenommen', ?)"),
+                {LedgerDateText(on), year, member, -amount, paymentId}, failure);
+            return id && AddAccountEntry(db, member, -amount, *id, chosenDay, failure);
         },
         error);
 }
@@ -246,7 +270,7 @@ std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant varia
 std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder,
                                            RuleVariant variant, QString* error)
 {
-    const std::optional<LedgerAccounts> accounts = LoadAccounts(db, folder, variant, error);
+    const std::optional<LedgerAccounts> accounts = LoadAccountsFrom(db, folder, variant, AfterEveryGameDay(), error);
     if (!accounts)
         return std::nullopt;
     return OpenAmountsOf(*accounts);

@@ -83,6 +83,8 @@ bool RecordFullPayment(LedgerDatabase& db, const QDate& gameDay, const QString& 
                        RuleVariant variant, QString* error);
 
 // Takes a payment back on that date: an entry of its own, the payment stays in the history.
+// The member's newest payment that can still be taken back; found->Id is 0 when there is none.
+bool LastCancellablePayment(const LedgerDatabase& db, qint64 memberId, JournalEntry* found, QString* error);
 bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QString* error);
 
 struct MemberOpenAmount {

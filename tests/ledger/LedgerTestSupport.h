@@ -197,7 +197,7 @@ inline QString ledgerState(const LedgerDatabase& db, const QString& dir)
     QString state;
     QSqlQuery q = db.query();
     for (const char* table : {"book_start", "cash_year", "cash_entry", "member", "member_name",
-                              "payment_entry", "game_day", "due"}) {
+                              "payment_entry", "game_day", "due", "account_total", "account_day", "account_state"}) {
         if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
             return q.lastError().text();
         state += QLatin1String(table) + QLatin1Char('\n');

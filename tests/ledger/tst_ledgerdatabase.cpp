@@ -290,11 +290,11 @@ void TestLedgerDatabase::refusedFileStaysUntouched_data()
 
     QTest::newRow("newer version")
         << sqliteFile({"PRAGMA application_id = 1262831436", "CREATE TABLE member (name TEXT)",
-                       "PRAGMA user_version = 4"})
+                       "PRAGMA user_version = 99"})
         << LedgerDatabase::Status::TooNew
         << QStringLiteral(
                "Die Kassendatei \"%1\" stammt von einer neueren Version von Kegloria (Kassendaten "
-               "Version 4, dieses Programm kennt bis Version 3); sie wird nicht verändert. Kegloria "
+               "Version 99, dieses Programm kennt bis Version 4); sie wird nicht verändert. Kegloria "
                "arbeitet ohne Zahlungen und Kassenbuch weiter.");
     const QString foreign =
         QStringLiteral("Die Datei \"%1\" gehört nicht zu Kegloria; sie wird nicht verändert. "

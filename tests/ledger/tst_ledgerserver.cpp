@@ -85,8 +85,9 @@ void TestLedgerServer::newDatabaseGetsTheSchemaOfTheMigrations()
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
-        QCOMPARE(tables, QStringList({"book_start", "cash_entry", "cash_year", "due", "game_day",
-                                      "kegloria_ledger", "member", "member_name", "payment_entry"}));
+        QCOMPARE(tables, QStringList({"account_day", "account_state", "account_total", "book_start", "cash_entry",
+                                      "cash_year", "due", "game_day", "kegloria_ledger", "member", "member_name",
+                                      "payment_entry"}));
         // The journal is only ever added to, on the server as in the file.
         QString error;
         QVERIFY(BeginBook(db, 2003, 0, &error));

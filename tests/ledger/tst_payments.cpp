@@ -7,6 +7,7 @@
 #include "Payments.h"
 #include "Season.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void sharedNameOfTwoSlotsIsReported();
     void namesInGermanOrder();
     void duesAreKeptAndReadAgainOnlyWhenTheFileChanges();
+    void runningTotalsAgreeWithTheWholeAccount();
 };
 
 void TestPayments::nothingIsOpenBeforeTheBookBegins()
@@ -391,6 +393,148 @@ void TestPayments::duesAreKeptAndReadAgainOnlyWhenTheFileChanges()
     book.accounts();
     SetSeasonReadHookForTesting({});
     QCOMPARE(read.filter(".BWL"), QStringList{"Bowling_20030319.BWL"});
+}
+
+namespace
+{
+
+// Where an account read from a later day on differs from the whole account; empty when they agree.
+QString disagreement(LedgerDatabase& db, const LedgerAccounts& whole, const QDate& from)
+{
+    QString error;
+    const std::optional<LedgerAccounts> part = LoadAccountsFrom(db, Variant, from, &error);
+    if (!part)
+        return error;
+    if (part->From != from)
+        return QStringLiteral("read whole, not from %1").arg(from.toString(Qt::ISODate));
+    if (part->Members.size() != whole.Members.size())
+        return QStringLiteral("%1 members instead of %2").arg(part->Members.size()).arg(whole.Members.size());
+    for (size_t i = 0; i < whole.Members.size(); ++i) {
+        const MemberAccount& w = whole.Members[i];
+        const MemberAccount& p = part->Members[i];
+        const QString who = w.Name + QLatin1Char(' ') + from.toString(Qt::ISODate) + QLatin1String(": ");
+        if (p.Name != w.Name || p.MemberId != w.MemberId)
+            return who + QStringLiteral("is %1").arg(p.Name);
+        if (p.TotalDue != w.TotalDue || p.TotalPaid != w.TotalPaid)
+            return who + QStringLiteral("totals %1/%2 instead of %3/%4")
+                             .arg(p.TotalDue).arg(p.TotalPaid).arg(w.TotalDue).arg(w.TotalPaid);
+        if (p.EntryCount != w.EntryCount || p.LastEntry != w.LastEntry)
+            return who + QStringLiteral("journal %1/%2 instead of %3/%4")
+                             .arg(p.EntryCount).arg(p.LastEntry).arg(w.EntryCount).arg(w.LastEntry);
+        if (p.OpenBefore(from) != w.OpenBefore(from))
+            return who + QStringLiteral("open before %1 instead of %2").arg(p.OpenBefore(from)).arg(w.OpenBefore(from));
+        size_t fromOn = 0;
+        for (const DueState& d : w.Dues)
+            fromOn += d.Date >= from ? 1 : 0;
+        if (p.Dues.size() != fromOn)
+            return who + QStringLiteral("%1 dues instead of %2").arg(p.Dues.size()).arg(fromOn);
+        for (const DueState& d : p.Dues) {
+            const auto same = std::find_if(w.Dues.begin(), w.Dues.end(), [&](const DueState& x) {
+                return x.Date == d.Date && x.Name == d.Name;
+            });
+            if (same == w.Dues.end() || same->Due != d.Due || same->Paid != d.Paid)
+                return who + QStringLiteral("%1 paid %2 of %3").arg(d.Date.toString(Qt::ISODate)).arg(d.Paid).arg(d.Due);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// The running totals kept in the ledger give the same accounts as reading the whole journal, after
+// every kind of change: payments with and without a day, credit, taking back, a day saved again
+// with other counts, a deleted and a restored day, a new member and a member's new name.
+void TestPayments::runningTotalsAgreeWithTheWholeAccount()
+{
+    March2003Book book;
+    const QString dir = book.dir.path();
+    const QStringList files{"Bowling_20030305.BWL", "Bowling_20030312.BWL", "Bowling_20030319.BWL"};
+    const std::vector<QDate> days{March5, March12, March19};
+    QRandomGenerator random(20261216);
+    QDateTime fileTime(QDate(2003, 4, 1), QTime(20, 0));
+    auto write = [&](int day, GameDayBytes bytes) {
+        const QString path = dir + QLatin1Char('/') + files[day];
+        QVERIFY(bytes.writeTo(path));
+        // Two writes within one millisecond must still count as a change.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        fileTime = fileTime.addSecs(60);
+        QVERIFY(file.setFileTime(fileTime, QFileDevice::FileModificationTime));
+    };
+    QStringList names{"Meier", "Müller", "Schulz"};
+    bool renamed = false;
+    for (int step = 0; step < 80; ++step) {
+        const QString name = names[random.bounded(int(names.size()))];
+        const int day = random.bounded(3);
+        QString what;
+        switch (random.bounded(7)) {
+        case 0:
+        case 1: {
+            PaymentInput p = payment(name, March19, 1 + random.bounded(400));
+            p.AsCredit = random.bounded(2) == 0;
+            what = QStringLiteral("pay %1 %2").arg(name).arg(p.Amount);
+            book.pay(p);
+            break;
+        }
+        case 2:
+        case 3: {
+            PaymentInput p = payment(name, March19, 1 + random.bounded(300), days[size_t(day)]);
+            p.AsCredit = true;
+            what = QStringLiteral("pay %1 %2 for %3").arg(name).arg(p.Amount).arg(day);
+            book.pay(p);
+            break;
+        }
+        case 4: {
+            const std::optional<std::vector<Member>> members = LoadMembers(book.db, &book.error);
+            QVERIFY(members);
+            JournalEntry last;
+            const qint64 id = MemberOfName(*members, name);
+            QVERIFY(LastCancellablePayment(book.db, id, &last, &book.error));
+            what = QStringLiteral("take back %1").arg(last.Id);
+            if (id != 0 && last.Id != 0)
+                QVERIFY2(CancelPayment(book.db, last.Id, March19, &book.error), qPrintable(book.error));
+            break;
+        }
+        case 5: {
+            GameDayBytes bytes;
+            bytes.player(1, renamed ? QByteArray("Meier-Lena") : Meier, 1, random.bounded(300), random.bounded(3), 0)
+                .player(2, Mueller, 2, random.bounded(300), 0, random.bounded(2))
+                .player(4, Schulz, 1, random.bounded(300), 0, 0, random.bounded(2));
+            what = QStringLiteral("save day %1 again").arg(day);
+            write(day, bytes);
+            break;
+        }
+        case 6:
+            if (QFile::exists(dir + QLatin1Char('/') + files[day])) {
+                what = QStringLiteral("delete day %1").arg(day);
+                QVERIFY(QFile::remove(dir + QLatin1Char('/') + files[day]));
+            } else {
+                what = QStringLiteral("restore day %1").arg(day);
+                GameDayBytes bytes;
+                bytes.player(1, Meier, 1, 100, 1, 0).player(2, Mueller, 2, 50, 0, 0);
+                write(day, bytes);
+            }
+            break;
+        }
+        if (step == 40) {
+            // Meier plays as Meier-Lena from now on, and the cashier says who that is.
+            renamed = true;
+            GameDayBytes bytes;
+            bytes.player(1, "Meier-Lena", 1, 120, 0, 0).player(4, Schulz, 1, 10, 0, 0);
+            write(2, bytes);
+            book.accounts();
+            const std::optional<std::vector<Member>> members = LoadMembers(book.db, &book.error);
+            QVERIFY(members);
+            QVERIFY2(AssignMemberName(book.db, "Meier-Lena", MemberOfName(*members, "Meier"), &book.error),
+                     qPrintable(book.error));
+            what += QStringLiteral(", Meier-Lena is Meier");
+        }
+        const LedgerAccounts whole = book.accounts();
+        for (const QDate& from : {March5, March12, March19, AfterEveryGameDay()}) {
+            const QString differs = disagreement(book.db, whole, from);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("step %1 (%2): %3").arg(step).arg(what, differs)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPayments)

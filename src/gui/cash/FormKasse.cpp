@@ -111,7 +111,9 @@ void TFormKasse::ShowPayments(int row)
     m_accounts.reset();
     if (m_db.isOpen()) {
         QString error;
-        m_accounts = LoadAccounts(m_db, m_variant, &error);
+        // The day's dues and each member's totals: as quick after twenty years as after one.
+        m_accounts = LoadAccountsFrom(m_db, m_variant, m_gameDay.isValid() ? m_gameDay : AfterEveryGameDay(),
+                                      &error);
         if (!m_accounts)
             notes << error;
     }
@@ -358,13 +360,13 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
     const auto [memberId, name] = currentMember();
     if (name.isEmpty() || !m_ui->ButtonKasseZuruecknehmen->isEnabled() || !m_accounts)
         return;
-    const MemberAccount* account = memberId != 0 ? m_accounts->member(memberId) : nullptr;
-    const AccountPayment* last = nullptr;
-    if (account)
-        for (const AccountPayment& p : account->Payments)
-            if (p.Entry.Cancels == 0 && !p.Entry.Cancelled && p.Entry.Amount > 0)
-                last = &p;
-    if (!last) {
+    JournalEntry last;
+    QString lookup;
+    if (memberId != 0 && !LastCancellablePayment(m_db, memberId, &last, &lookup)) {
+        ShowMessageWithBeep(MessageError, lookup, this);
+        return;
+    }
+    if (last.Id == 0) {
         ShowMessageWithBeep(
             MessageInformation,
             QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.").arg(name),
@@ -376,12 +378,12 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
             MessageConfirmation,
             QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
                            "Sie bleibt im Mitgliedskonto sichtbar.")
-                .arg(name, ShownMoney(last->Entry.Amount), GameDayDateText(last->Entry.Received),
+                .arg(name, ShownMoney(last.Amount), GameDayDateText(last.Received),
                      GameDayDateText(on)),
             this) != AnswerYes)
         return;
     QString error;
-    if (!CancelPayment(m_db, last->Entry.Id, on, &error))
+    if (!CancelPayment(m_db, last.Id, on, &error))
         ShowMessageWithBeep(MessageError, error, this);
     ShowPayments(m_ui->TableKasse->currentRow());
     (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
@@ -416,10 +418,16 @@ void TFormKasse::ButtonKasseKontoClick()
     const auto [memberId, name] = currentMember();
     if (!m_accounts || name.isEmpty())
         return;
-    const MemberAccount* account =
-        memberId != 0 ? m_accounts->member(memberId) : m_accounts->memberOfName(name);
+    // The statement lists every day of the book: the whole account is read for it.
+    QString error;
+    const std::optional<LedgerAccounts> all = LoadAccounts(m_db, m_variant, &error);
+    if (!all) {
+        ShowMessageWithBeep(MessageError, error, this);
+        return;
+    }
+    const MemberAccount* account = memberId != 0 ? all->member(memberId) : all->memberOfName(name);
     if (account)
-        ShowMemberAccount(m_folder, *account, m_accounts->Days, this);
+        ShowMemberAccount(m_folder, *account, all->Days, this);
     (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
 }
 
