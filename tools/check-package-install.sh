@@ -36,7 +36,7 @@ if [ $# -eq 1 ]; then
   [ -f "$1" ] || fail "das Paket $1 gibt es nicht"
   deb=$(realpath "$1")
 fi
-[ "$(id -u)" -eq 0 ] || skip "nur als root (debootstrap, chroot und mount brauchen root): sudo $0 $*"
+[ "$(id -u)" -eq 0 ] || skip "nur als root (debootstrap, chroot und mount brauchen root): sudo $0${1:+ $1}"
 command -v debootstrap >/dev/null || skip "debootstrap fehlt (apt-get install debootstrap)"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool fehlt (apt-get install xvfb xdotool)"
