@@ -446,6 +446,9 @@ void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, written);
+    // The question is German on an English desktop too.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto german = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
     SetMessageHook([this, answer](int kind, const QString& text) {
         m_messages.append({kind, text});
         return answer;

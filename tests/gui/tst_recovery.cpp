@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -207,6 +208,10 @@ private Q_SLOTS:
     // Nein keeps the file aside until the next save; a normal end takes the live file away.
     void declinedFileIsKeptUntilTheNextSave()
     {
+        // The question is German on an English desktop too.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto german =
+            qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
         RecoveryState left;
         left.Day.player(1).Name = QStringLiteral("Anna");
         left.WrittenAt = QDateTime(QDate(2026, 12, 11), QTime(22, 5));
