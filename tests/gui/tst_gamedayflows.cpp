@@ -5,6 +5,7 @@
 #include "GameDay.h"
 #include "GameDayFile.h"
 #include "GameDayFlows.h"
+#include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "Platform.h"
 #include "VersionInfo.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -300,8 +300,7 @@ void TestGameDayFlows::saveDialogIsGermanOnAnEnglishDesktop()
     QFETCH(QString, typed);
     QFETCH(QDate, chosen);
 
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const auto german = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+    const auto english = onAnEnglishDesktop();
     TFormSaveFile dialog(QStringLiteral("05.02.2003"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -447,8 +446,7 @@ void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
     QFETCH(bool, asked);
     QFETCH(bool, written);
     // The question is German on an English desktop too.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const auto german = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+    const auto english = onAnEnglishDesktop();
     SetMessageHook([this, answer](int kind, const QString& text) {
         m_messages.append({kind, text});
         return answer;

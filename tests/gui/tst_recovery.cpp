@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -209,9 +208,7 @@ private Q_SLOTS:
     void declinedFileIsKeptUntilTheNextSave()
     {
         // The question is German on an English desktop too.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const auto german =
-            qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+        const auto english = onAnEnglishDesktop();
         RecoveryState left;
         left.Day.player(1).Name = QStringLiteral("Anna");
         left.WrittenAt = QDateTime(QDate(2026, 12, 11), QTime(22, 5));
