@@ -91,4 +91,6 @@ chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 
 deb=$output_dir/kegloria_${version}_${arch}.deb
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
+# At the terminal: how to try the package where it will run.
+[ -t 1 ] && echo "Installation prüfen (als root, mit Netz): tools/check-package-install.sh $deb" >&2
 echo "$deb"

@@ -1,8 +1,7 @@
 #include "GameDayFile.h"
 
 #include "CheckedFile.h"
-
-#include <QLocale>
+#include "TextProcedures.h"
 
 #include <algorithm>
 #include <iterator>
@@ -117,9 +116,7 @@ QString GameDayHeading(const QDate& date)
 {
     if (!date.isValid())
         return QStringLiteral("Bowling-Ergebnisse");
-    // German like the sentence around it, whatever the desktop's language.
-    return QStringLiteral("Bowling-Ergebnisse vom ") +
-           QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("d. MMMM yyyy"));
+    return QStringLiteral("Bowling-Ergebnisse vom ") + LongGermanDate(date);
 }
 
 QString GameDayDateText(const QDate& date)

@@ -22,7 +22,7 @@ QString GameDayFileName(const QDate& date);
 // yyyymmdd; an invalid date when they are not eight digits of an existing date.
 QDate DateFromGameDayFileName(const QString& path);
 
-// "Bowling-Ergebnisse vom d. MMMM yyyy" in the default locale; "Bowling-Ergebnisse"
+// "Bowling-Ergebnisse vom d. MMMM yyyy" in German; "Bowling-Ergebnisse"
 // for an invalid date.
 QString GameDayHeading(const QDate& date);
 

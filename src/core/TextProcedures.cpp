@@ -42,3 +42,9 @@ QString MonthName(int month)
     // Shown among German texts: German whatever the desktop's language.
     return QLocale(QLocale::German, QLocale::Germany).monthName(month, QLocale::LongFormat);
 }
+
+QString LongGermanDate(const QDate& date)
+{
+    // Shown among German texts: German whatever the desktop's language.
+    return QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("d. MMMM yyyy"));
+}

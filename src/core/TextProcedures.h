@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Without leading and trailing blanks (only code 32 counts as blank).
@@ -8,5 +9,7 @@ QString TrimBlanks(const QString& text);
 QString KeepPrintable(const QString& text);
 // Every character followed by one blank.
 QString SpreadLetters(const QString& text);
-// Full month name of the default locale for 1..12, else "???".
+// Full German month name for 1..12, else "???".
 QString MonthName(int month);
+// "5. März 2003".
+QString LongGermanDate(const QDate& date);

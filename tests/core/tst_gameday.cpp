@@ -231,6 +231,8 @@ void TestGameDay::monthNames()
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(MonthName(3), QStringLiteral("März"));
+    QCOMPARE(LongGermanDate(QDate(2003, 3, 5)), QStringLiteral("5. März 2003"));
+    QCOMPARE(LongGermanDate(QDate(2024, 12, 24)), QStringLiteral("24. Dezember 2024"));
     QLocale::setDefault(before);
 }
 

@@ -137,11 +137,12 @@ void TestDebPackage::packageHoldsTheProgramAndItsFiles()
             files << fields.at(5);
     }
     files.sort();
+    // The modules lie in the library folder of the architecture, whichever build was packaged.
     QCOMPARE(files, QStringList({
                         "./usr/bin/kegloria",
-                        "./usr/lib/kegloria/kegloria-charts.so",
-                        "./usr/lib/kegloria/kegloria-intro.so",
-                        "./usr/lib/kegloria/kegloria-print.so",
+                        "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-charts.so",
+                        "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-intro.so",
+                        "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-print.so",
                         "./usr/share/applications/kegloria.desktop",
                         "./usr/share/doc/kegloria/changelog.gz",
                         "./usr/share/doc/kegloria/copyright",

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -43,6 +44,14 @@ inline void setUpGermanTestEnvironment()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QStandardPaths::setTestModeEnabled(true);
+}
+
+// An English desktop until the returned guard ends, then the German test locale again: what
+// the windows show must stay German.
+[[nodiscard]] inline auto onAnEnglishDesktop()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
 }
 
 // Message boxes are answered with "OK" and their texts collected instead of shown.

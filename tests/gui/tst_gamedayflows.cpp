@@ -5,6 +5,7 @@
 #include "GameDay.h"
 #include "GameDayFile.h"
 #include "gameday/GameDayFlows.h"
+#include "GuiTestSupport.h"
 #include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "VersionInfo.h"
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void saveDialogSteps_data();
     void saveDialogSteps();
     void saveDialogKeyboard();
+    void saveDialogIsGermanOnAnEnglishDesktop_data();
+    void saveDialogIsGermanOnAnEnglishDesktop();
     void saveFlowCancelSavesNothing();
     void saveFlowWritesTheChosenDate();
     void saveFlowReportsFailures();
@@ -267,6 +272,63 @@ void TestGameDayFlows::saveDialogKeyboard()
     QCOMPARE(child<QLineEdit>(&dialog, "EditMonatsname")->text(), QStringLiteral("April"));
 }
 
+void TestGameDayFlows::saveDialogIsGermanOnAnEnglishDesktop_data()
+{
+    QTest::addColumn<QString>("button"); // empty: as opened
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("chosen");
+
+    QTest::newRow("as opened") << ""
+                               << "Februar"
+                               << "24.02.03" << QDate(2003, 2, 24);
+    QTest::newRow("a month on") << "SpinButtonMonateUp"
+                                << "März"
+                                << "24.03.03" << QDate(2003, 3, 24);
+    QTest::newRow("a year back") << "SpinButtonJahreDown"
+                                 << "Februar"
+                                 << "24.02.02" << QDate(2002, 2, 24);
+}
+
+// The calendar speaks German like the rest of the window: weekdays, the month beside it, and a
+// date typed into it (day first, with dots), however the desktop's language is set. A typed
+// day belongs to the month and year shown, not to today's.
+void TestGameDayFlows::saveDialogIsGermanOnAnEnglishDesktop()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, month);
+    QFETCH(QString, typed);
+    QFETCH(QDate, chosen);
+
+    const auto english = onAnEnglishDesktop();
+    TFormSaveFile dialog(QStringLiteral("05.02.2003"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCalendarWidget* calendar = child<QCalendarWidget>(&dialog, "KalenderSpieltag");
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    QStringList weekdays;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        weekdays << days->model()->index(0, column).data().toString();
+    QCOMPARE(weekdays, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
+
+    if (!button.isEmpty())
+        click(&dialog, button.toLatin1().constData());
+    QCOMPARE(child<QLineEdit>(&dialog, "EditMonatsname")->text(), month);
+
+    QTest::keyClicks(days, QStringLiteral("24"));
+    QLabel* date = nullptr;
+    for (QLabel* label : calendar->findChildren<QLabel*>())
+        if (label->isVisible())
+            date = label;
+    QVERIFY(date);
+    // The part being typed is marked in bold.
+    QCOMPARE(date->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))), typed);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenDate(), chosen);
+}
+
 void TestGameDayFlows::saveFlowCancelSavesNothing()
 {
     GameDay day;
@@ -383,6 +445,8 @@ void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, written);
+    // The question is German on an English desktop too.
+    const auto english = onAnEnglishDesktop();
     SetMessageHook([this, answer](int kind, const QString& text) {
         m_messages.append({kind, text});
         return answer;

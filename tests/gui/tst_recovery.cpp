@@ -207,6 +207,8 @@ private Q_SLOTS:
     // Nein keeps the file aside until the next save; a normal end takes the live file away.
     void declinedFileIsKeptUntilTheNextSave()
     {
+        // The question is German on an English desktop too.
+        const auto english = onAnEnglishDesktop();
         RecoveryState left;
         left.Day.player(1).Name = QStringLiteral("Anna");
         left.WrittenAt = QDateTime(QDate(2026, 12, 11), QTime(22, 5));

@@ -8,32 +8,22 @@
 #include "LedgerText.h"
 #include "LedgerYears.h"
 #include "widgets/MessageBox.h"
+#include "TextProcedures.h"
 #include "ui_FormKasse.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
-
-namespace
-{
-
-QString longDate(const QDate& date)
-{
-    return QLocale().toString(date, QStringLiteral("d. MMMM yyyy"));
-}
-
-} // namespace
 
 TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFormKasse>()), m_folder(folder), m_gameDay(gameDay),
       m_variant(variant), m_writeRefusal(LedgerWriteRefusal())
 {
     m_ui->setupUi(this);
-    setWindowTitle(gameDay.isValid() ? QStringLiteral("Kasse – Spieltag vom %1").arg(longDate(gameDay))
+    setWindowTitle(gameDay.isValid() ? QStringLiteral("Kasse – Spieltag vom %1").arg(LongGermanDate(gameDay))
                                      : QStringLiteral("Kasse"));
     QTableWidget* players = m_ui->TableKasse;
     players->setColumnCount(7);
@@ -68,7 +58,7 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
         w->setVisible(withDay);
     m_ui->LabelKasseSpieltag->setText(
         withDay
-            ? QStringLiteral("Spieltag vom %1").arg(longDate(gameDay))
+            ? QStringLiteral("Spieltag vom %1").arg(LongGermanDate(gameDay))
             : QStringLiteral("Im Fenster ist kein gespeicherter Spieltag: hier stehen die Mitglieder mit "
                              "ihren offenen Beträgen; eine Zahlung geht an die ältesten offenen Beträge."));
 

@@ -6,6 +6,7 @@
 #include "widgets/MessageBox.h"
 #include "TextProcedures.h"
 
+#include <QCalendarWidget>
 #include <QFont>
 #include <QStyle>
 #include <algorithm>
@@ -15,6 +16,17 @@ namespace
 
 constexpr int FirstStepYear = 2000;
 constexpr int LastStepYear = 2100;
+// The calendar takes any date whose file name has eight digits.
+const QDate FirstDate(1, 1, 1);
+const QDate LastDate(9999, 12, 31);
+
+// setSelectedDate leaves the date that digits typed into the calendar start from on today, so a
+// typed day fell into today's month and year; a range of that one day moves both.
+void selectDate(QCalendarWidget* calendar, const QDate& date)
+{
+    calendar->setDateRange(date, date);
+    calendar->setDateRange(FirstDate, LastDate);
+}
 
 } // namespace
 
@@ -26,8 +38,7 @@ TFormSaveFile::TFormSaveFile(const QString& initialDateText, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_ui->ButtonOKDatei->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_ui->ButtonAbbruchDatei->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    // The calendar takes any date whose file name has eight digits.
-    m_ui->KalenderSpieltag->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    m_ui->KalenderSpieltag->setDateRange(FirstDate, LastDate);
     // Six weeks and the weekday row must fit the calendar's small fixed area.
     QFont calendarFont = m_ui->KalenderSpieltag->font();
     calendarFont.setPointSizeF(calendarFont.pointSizeF() * 0.75);
@@ -93,7 +104,7 @@ void TFormSaveFile::FormCreate(const QString& initialDateText)
     if (!date.isValid())
         date = QDate::currentDate();
     m_chosenDate = date;
-    m_ui->KalenderSpieltag->setSelectedDate(date);
+    selectDate(m_ui->KalenderSpieltag, date);
     m_ui->KalenderSpieltag->setVisible(true);
     showMonthAndYear();
     m_ui->EditMonatsname->setVisible(true);
@@ -119,7 +130,7 @@ void TFormSaveFile::stepTo(int year, int month)
         ShowMessageWithBeep(MessageError, QStringLiteral("Ungültiges Argument für Datumskodierung"), this);
         return;
     }
-    m_ui->KalenderSpieltag->setSelectedDate(target);
+    selectDate(m_ui->KalenderSpieltag, target);
     m_chosenDate = m_ui->KalenderSpieltag->selectedDate();
     showMonthAndYear();
 }

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -47,8 +46,7 @@ bool mayReplace(const QString& path, const QDate& date, const QByteArray& bytes,
     if (existing.Outcome != FileReadResult::Read || existing.Bytes == bytes ||
         (previous && previous->written && previous->date == date && existing.Bytes == previous->bytes))
         return true;
-    const QString question = QStringLiteral("Den Spieltag vom %1 ersetzen?")
-                                 .arg(QLocale().toString(date, QStringLiteral("d. MMMM yyyy")));
+    const QString question = QStringLiteral("Den Spieltag vom %1 ersetzen?").arg(LongGermanDate(date));
     return ShowMessageWithBeep(MessageCautiousConfirmation, question, parent) == AnswerYes;
 }
 

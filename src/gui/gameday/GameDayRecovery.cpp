@@ -3,10 +3,10 @@
 #include "CheckedFile.h"
 #include "widgets/MessageBox.h"
 #include "Platform.h"
+#include "TextProcedures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QStandardPaths>
 
 namespace
@@ -131,7 +131,8 @@ std::optional<RecoveryState> GameDayRecovery::offerLeftFile(QWidget* parent)
         }
         const QString question =
             QStringLiteral("Ein nicht gespeicherter Spieltag vom %1 wurde gefunden. Wiederherstellen?")
-                .arg(QLocale().toString(state->WrittenAt, QStringLiteral("d. MMMM yyyy, HH:mm 'Uhr'")));
+                .arg(LongGermanDate(state->WrittenAt.date()) +
+                     state->WrittenAt.toString(QStringLiteral(", HH:mm 'Uhr'")));
         if (ShowMessageWithBeep(MessageConfirmation, question, parent) == AnswerYes)
             return state;
         // Kept until the next save, should the answer have been a mistake.
