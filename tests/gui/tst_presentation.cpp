@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void init()
     {
-        SetMessageHook([](int, const QString&) { return int(AnswerOk); });
+        SetMessageHook([](MessageKind, const QString&) { return MessageAnswer::Ok; });
     }
 
     void cleanup()

@@ -289,7 +289,7 @@ void TFormKasse::recordPayment(PaymentInput payment)
     QString message;
     PaymentOutcome outcome = RecordPayment(m_db, payment, m_variant, &message);
     if (outcome == PaymentOutcome::WouldBeCredit &&
-        ShowMessageWithBeep(MessageConfirmation, message, this) == AnswerYes) {
+        ShowMessageWithBeep(MessageKind::Confirmation, message, this) == MessageAnswer::Yes) {
         payment.AsCredit = true;
         outcome = RecordPayment(m_db, payment, m_variant, &message);
     } else if (outcome == PaymentOutcome::WouldBeCredit) {
@@ -298,7 +298,7 @@ void TFormKasse::recordPayment(PaymentInput payment)
         return;
     }
     if (outcome != PaymentOutcome::Recorded) {
-        ShowMessageWithBeep(MessageError, message, this);
+        ShowMessageWithBeep(MessageKind::Error, message, this);
         m_ui->EditKasseBetrag->setFocus();
         m_ui->EditKasseBetrag->selectAll();
         return;
@@ -321,7 +321,7 @@ void TFormKasse::ButtonKasseBezahltClick()
     const int row = m_ui->TableKasse->currentRow();
     QString error;
     if (!RecordFullPayment(m_db, m_gameDay, line->Name, m_ui->DateKasseEingang->date(), m_variant, &error)) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     // On to the next player: collecting goes down the list.
@@ -337,7 +337,7 @@ void TFormKasse::ButtonKasseEintragenClick()
     const QString typed = m_ui->EditKasseBetrag->text();
     const std::optional<Cents> amount = ParseMoneyText(typed);
     if (!amount) {
-        ShowMessageWithBeep(MessageError, NotAnAmountMessage(typed), this);
+        ShowMessageWithBeep(MessageKind::Error, NotAnAmountMessage(typed), this);
         m_ui->EditKasseBetrag->setFocus();
         m_ui->EditKasseBetrag->selectAll();
         return;
@@ -366,23 +366,23 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
                 last = &p;
     if (!last) {
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.").arg(name),
             this);
         return;
     }
     const QDate on = m_ui->DateKasseEingang->date();
     if (ShowMessageWithBeep(
-            MessageConfirmation,
+            MessageKind::Confirmation,
             QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
                            "Sie bleibt im Mitgliedskonto sichtbar.")
-                .arg(name, ShownMoney(last->Entry.Amount), GameDayDateText(last->Entry.Received),
-                     GameDayDateText(on)),
-            this) != AnswerYes)
+                .arg(name, MoneyText(last->Entry.Amount, MoneyStyle::Plain),
+                     GameDayDateText(last->Entry.Received), GameDayDateText(on)),
+            this) != MessageAnswer::Yes)
         return;
     QString error;
     if (!CancelPayment(m_db, last->Entry.Id, on, &error))
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
     ShowPayments(m_ui->TableKasse->currentRow());
     (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
 }
@@ -405,7 +405,7 @@ void TFormKasse::ButtonKasseBeginnenClick()
     const std::optional<Cents> opening = ParseMoneyText(typed);
     QString error = opening ? QString() : NotAnAmountMessage(typed);
     if (!opening || !BeginBook(m_db, year, *opening, &error)) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     ShowPayments(m_ui->TableKasse->currentRow());

@@ -191,7 +191,7 @@ void TFormKassenbuch::UpdateDeleteButton()
 bool TFormKassenbuch::done(bool succeeded, const QString& error)
 {
     if (!succeeded)
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
     ShowBook();
     return succeeded;
 }
@@ -231,10 +231,10 @@ void TFormKassenbuch::ButtonKassenbuchLoeschenClick()
     if (!m_book || row < 0 || row >= int(m_book->Lines.size()) || m_book->Lines[size_t(row)].EntryId == 0)
         return;
     const CashBookLine line = m_book->Lines[size_t(row)];
-    if (ShowMessageWithBeep(MessageConfirmation,
+    if (ShowMessageWithBeep(MessageKind::Confirmation,
                             QStringLiteral("Soll der Eintrag \"%1\" vom %2 gelöscht werden ?")
-                                .arg(line.Text, dateText(line.Date)),
-                            this) != AnswerYes)
+                                .arg(line.Text, GameDayDateText(line.Date)),
+                            this) != MessageAnswer::Yes)
         return;
     QString error;
     done(RemoveCashEntry(m_db, line.EntryId, &error), error);
@@ -253,7 +253,7 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
             .arg(y)
             .arg(ShownMoney(m_book->Closing))
             .arg(y + 1);
-    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Confirmation, question, this) != MessageAnswer::Yes)
         return;
     QString error;
     if (done(CloseYear(m_db, y, QDate::currentDate(), &error), error))
@@ -266,7 +266,7 @@ void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
     // Asked only when "Ja" can take the closing back; otherwise what comes first is said at once.
     if (const QString refusal = ReopenYearRefusal(m_db, y); !refusal.isEmpty()) {
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Der Jahresabschluss %1 kann jetzt nicht zurückgenommen werden.\r\r%2")
                 .arg(y)
                 .arg(refusal),
@@ -277,7 +277,7 @@ void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
                                             "Danach können die Einträge und Zahlungen von %1 wieder geändert "
                                             "werden, und der Endbestand kann sich ändern.")
                                  .arg(y);
-    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Confirmation, question, this) != MessageAnswer::Yes)
         return;
     QString error;
     done(ReopenYear(m_db, y, &error), error);
@@ -310,7 +310,7 @@ void TFormKassenbuch::ButtonKassenbuchCsvClick()
     if (WriteCsvFile(path, CashBookCsv(*m_book), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void ShowCashBook(const QString& folder, int year, QWidget* parent)

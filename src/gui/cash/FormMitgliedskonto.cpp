@@ -94,7 +94,7 @@ void TFormMitgliedskonto::ButtonMitgliedskontoCsvClick()
     if (WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void TFormMitgliedskonto::ButtonMitgliedskontoDruckClick()

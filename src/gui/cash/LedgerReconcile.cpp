@@ -84,7 +84,7 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
                      "kassiert wird.")
                      .arg(GameDayDateText(date), name);
     if (!notes.isEmpty())
-        ShowMessageWithBeep(MessageWarning, notes.join(QStringLiteral("\r\r")), parent);
+        ShowMessageWithBeep(MessageKind::Warning, notes.join(QStringLiteral("\r\r")), parent);
 
     // Names met for the first time, each offered once; "Spieler n" is a guest slot, no member.
     std::optional<std::vector<Member>> members = LoadMembers(db, nullptr);
@@ -100,7 +100,7 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
             continue;
         QString error;
         if (!AssignMemberName(db, name, *member, &error)) {
-            ShowMessageWithBeep(MessageError, error, parent);
+            ShowMessageWithBeep(MessageKind::Error, error, parent);
             break;
         }
         members = LoadMembers(db, nullptr);
@@ -125,7 +125,7 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
     }
     if (!changes.isEmpty())
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Der gespeicherte Spieltag ändert, was Mitglieder mit Zahlungen schulden:"
                            "\r\r%1\r\rWas dadurch zu viel bezahlt ist, wird als Guthaben mit den "
                            "nächsten Beträgen verrechnet.")

@@ -220,8 +220,8 @@ void TFormSpielerDialog::keyPressEvent(QKeyEvent* event)
     }
     // Escape is quickly pressed; typed names are not thrown away without a question.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && gridsChanged() &&
-        ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
-            AnswerYes) {
+        ShowMessageWithBeep(MessageKind::CautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
+            MessageAnswer::Yes) {
         event->accept();
         return;
     }
@@ -260,7 +260,7 @@ void TFormSpielerDialog::accept()
                           half ? PaymentClassHalf : PaymentClassFull};
         if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {
             ShowMessageWithBeep(
-                MessageInformation,
+                MessageKind::Information,
                 QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert "
                                "werden können:\r\r%2\r\rBitte ändern Sie den Namen.")
                     .arg(n)
@@ -286,7 +286,7 @@ void TFormSpielerDialog::ButtonNamenUebernehmenClick()
     // Only the grids change: nothing reaches the game day before OK.
     const std::optional<GameDayNames> newest = NewestGameDayNames(DataDirectory());
     if (!newest) {
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Es ist noch kein Spieltag gespeichert, dessen Namen "
                                            "übernommen werden könnten."),
                             this);

@@ -298,7 +298,7 @@ void TFormSaison::ButtonSaisonCsvClick()
     if (WriteCsvFile(path, SeasonCsv(m_season), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void TFormSaison::ButtonSaisonDruckClick()
