@@ -23,14 +23,6 @@ void noteRead(const QString& path)
         readHook(path);
 }
 
-// "Bowling_" + eight characters + ".BWL", in any letter case: what the cashier saved or
-// copied in, whether or not the eight characters make a date.
-bool looksLikeGameDayFile(QStringView name)
-{
-    return name.size() == 20 && name.startsWith(u"bowling_", Qt::CaseInsensitive) &&
-           name.endsWith(u".bwl", Qt::CaseInsensitive);
-}
-
 QString tenthsText(int tenths)
 {
     return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
@@ -146,7 +138,7 @@ SeasonFolder ListSeasonFolder(const QString& folder, int year)
 SeasonFolderFiles::SeasonFolderFiles(const QString& folder, int year) : m_path(folder)
 {
     noteRead(folder);
-    VisitFileNamesInFolder(folder, looksLikeGameDayFile, [&](QString&& name) {
+    VisitFileNamesInFolder(folder, IsGameDayFileName, [&](QString&& name) {
         const QDate date = DateFromGameDayFileName(name);
         if (!date.isValid()) {
             m_undatedFileNames.append(std::move(name));

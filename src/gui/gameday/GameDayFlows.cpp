@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace
@@ -28,9 +27,7 @@ const QString NotAGameDayFile = QStringLiteral("Datendatei nicht korrekt !");
 bool liesInDataDirectory(const QString& path)
 {
     const QFileInfo info(path);
-    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(GameDayFilePattern()),
-                                     QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(info.fileName()).hasMatch())
+    if (!IsGameDayFileName(info.fileName()))
         return false;
     const QString folder = QDir(info.absolutePath()).canonicalPath();
     return !folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath();
