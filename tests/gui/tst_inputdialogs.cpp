@@ -2,6 +2,7 @@
 #include "gameday/FormBowlingWerte.h"
 #include "files/FormDatenordner.h"
 #include "GameDay.h"
+#include "GameDayFile.h"
 #include "widgets/MessageBox.h"
 #include "Money.h"
 #include "Platform.h"

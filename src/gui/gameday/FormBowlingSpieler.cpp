@@ -1,6 +1,7 @@
 #include "gameday/FormBowlingSpieler.h"
 
 #include "GameDay.h"
+#include "GameDayFile.h"
 #include "gameday/GridCells.h"
 #include "widgets/KeyboardViews.h"
 #include "widgets/MessageBox.h"
@@ -13,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -43,18 +42,6 @@ public:
         return editor;
     }
 };
-
-// Game-day files hold names in Windows-1252.
-bool fitsGameDayFile(const QString& name)
-{
-    QStringEncoder encoder("windows-1252");
-    QStringDecoder decoder("windows-1252");
-    if (!encoder.isValid() || !decoder.isValid())
-        return true;
-    const QByteArray bytes = encoder.encode(name);
-    const QString back = decoder.decode(bytes);
-    return !encoder.hasError() && back == name;
-}
 
 } // namespace
 
@@ -258,7 +245,7 @@ void TFormSpielerDialog::accept()
         const bool half = GridCell(grid, row, PaymentColumn)->text() == HalfText;
         entries[n - 1] = {name != DefaultPlayerName(n), name.left(NameCapacity),
                           half ? PaymentClassHalf : PaymentClassFull};
-        if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {
+        if (entries[n - 1].store && !EncodeWindows1252(entries[n - 1].name)) {
             ShowMessageWithBeep(
                 MessageKind::Information,
                 QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert "
