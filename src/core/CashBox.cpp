@@ -111,5 +111,5 @@ CashBoxResult ComputeCashBox(const GameDay& day)
 
 QString CashTotalText(const CashBoxResult& result)
 {
-    return TrimBlanks(FormatMoney(result.CashTotal));
+    return MoneyText(result.CashTotal, MoneyStyle::Plain);
 }

@@ -237,7 +237,7 @@ void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,
         for (const QString& name : d.FileNames) {
             if (!used.isEmpty()) {
                 problems.push_back({name, QStringLiteral("Spieltag %1 doppelt, gezählt ist %2")
-                                              .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), used)});
+                                              .arg(GameDayDateText(d.Date), used)});
                 continue;
             }
             const ReadOutcome read = readGameDay(dir.filePath(name));
@@ -315,25 +315,6 @@ std::optional<GameDayNames> NewestGameDayNames(const QString& folder)
     return std::nullopt;
 }
 
-QString CsvMoney(Cents cents)
-{
-    // Digit by digit from the end: a season's tables hold thousands of amounts.
-    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
-    char text[24];
-    char* const end = text + sizeof text;
-    char* digit = end;
-    for (int i = 0; i < 2; ++i, rest /= 10)
-        *--digit = char('0' + rest % 10);
-    *--digit = ',';
-    do {
-        *--digit = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    if (cents < 0)
-        *--digit = '-';
-    return QString::fromLatin1(digit, end - digit);
-}
-
 QString SeasonCsv(const Season& season)
 {
     QString csv = line({QStringLiteral("Spieler"), QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
@@ -343,15 +324,15 @@ QString SeasonCsv(const Season& season)
     for (const SeasonPlayer& p : season.Players)
         csv += line({CsvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
                      QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
-                     QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
-                     p.Received ? CsvMoney(*p.Received) : QString(),
-                     p.Received ? CsvMoney(p.Paid - *p.Received) : QString(),
+                     QString::number(p.Strikes), QString::number(p.Fouls), MoneyText(p.Paid, MoneyStyle::Csv),
+                     p.Received ? MoneyText(*p.Received, MoneyStyle::Csv) : QString(),
+                     p.Received ? MoneyText(p.Paid - *p.Received, MoneyStyle::Csv) : QString(),
                      p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
     for (const SeasonDay& d : season.Days)
-        csv += line({d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal)});
-    csv += line({QStringLiteral("Gesamt"), CsvMoney(season.Total)});
+        csv += line({GameDayDateText(d.Date), MoneyText(d.CashTotal, MoneyStyle::Csv)});
+    csv += line({QStringLiteral("Gesamt"), MoneyText(season.Total, MoneyStyle::Csv)});
     return csv;
 }
 
@@ -364,16 +345,17 @@ QString GameDayCsv(const GameDay& day)
                         QStringLiteral("Fouls EUR"), QStringLiteral("Betrag EUR")});
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        csv += line({QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
-                     ParticipationStateText(r.States[n - 1]), QString::number(CountedPins(p)),
-                     QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
-                     CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),
-                     CsvMoney(r.FoulMoney[n - 1]), CsvMoney(r.AmountDue[n - 1])});
+        csv += line(
+            {QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
+             ParticipationStateText(r.States[n - 1]), QString::number(CountedPins(p)),
+             QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
+             MoneyText(r.PinMoney[n - 1], MoneyStyle::Csv), MoneyText(r.StrikeMoney[n - 1], MoneyStyle::Csv),
+             MoneyText(r.FoulMoney[n - 1], MoneyStyle::Csv), MoneyText(r.AmountDue[n - 1], MoneyStyle::Csv)});
     }
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Durchschnitt"), TrimBlanks(r.AveragePinsText),
                  TrimBlanks(r.AverageStrikesText), TrimBlanks(r.AverageFoulsText)});
-    csv += line({QStringLiteral("Betrag bei Nichtteilnahme"), CsvMoney(r.AbsentAmount)});
-    csv += line({QStringLiteral("Kassenstand"), CsvMoney(r.CashTotal)});
+    csv += line({QStringLiteral("Betrag bei Nichtteilnahme"), MoneyText(r.AbsentAmount, MoneyStyle::Csv)});
+    csv += line({QStringLiteral("Kassenstand"), MoneyText(r.CashTotal, MoneyStyle::Csv)});
     return csv;
 }

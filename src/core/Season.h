@@ -156,9 +156,6 @@ QString SeasonCsv(const Season& season);
 // One game day: per player the counts, the three money values and the amount due, then the totals.
 QString GameDayCsv(const GameDay& day);
 
-// "7,05": cents with a decimal comma, as spreadsheets on German systems read them.
-QString CsvMoney(Cents cents);
-
 // Tests see every folder listing and every file read that the season makes.
 using SeasonReadHook = std::function<void(const QString& path)>;
 void SetSeasonReadHookForTesting(SeasonReadHook hook);

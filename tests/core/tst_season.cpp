@@ -60,14 +60,15 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         QCOMPARE(p.AveragePinsTenths(), QString(f.at(5)).remove(QLatin1Char(',')).toInt());
         QCOMPARE(p.Strikes, f.at(6).toInt());
         QCOMPARE(p.Fouls, f.at(7).toInt());
-        QCOMPARE(CsvMoney(p.Paid), f.at(8));
+        QCOMPARE(MoneyText(p.Paid, MoneyStyle::Csv), f.at(8));
         QCOMPARE(p.TooManyAbsences(), !f.at(11).isEmpty());
     }
     QCOMPARE(int(season.Days.size()), days.size());
     Cents total = 0;
     for (int i = 0; i < days.size(); ++i) {
         const SeasonDay& d = season.Days[size_t(i)];
-        QCOMPARE(d.Date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';') + CsvMoney(d.CashTotal),
+        QCOMPARE(d.Date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';') +
+                     MoneyText(d.CashTotal, MoneyStyle::Csv),
                  days.at(i));
         total += d.CashTotal;
     }
@@ -79,7 +80,7 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         (players.isEmpty() ? QString() : players.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
         QStringLiteral("\nSpieltag;Kassenstand\n") +
         (days.isEmpty() ? QString() : days.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
-        QStringLiteral("Gesamt;") + CsvMoney(total) + QLatin1Char('\n');
+        QStringLiteral("Gesamt;") + MoneyText(total, MoneyStyle::Csv) + QLatin1Char('\n');
     QCOMPARE(SeasonCsv(season), csv);
 }
 

@@ -125,22 +125,26 @@ void TFormKasse::ShowPayments(int row)
         for (const DueChange& c : m_accounts->Changes)
             notes << (c.DayMissing
                           ? QStringLiteral("Der Spieltag vom %1 fehlt: für %2 sind %3 nicht mehr fällig.")
-                                .arg(GameDayDateText(c.Date), c.Name, ShownMoney(c.Before))
+                                .arg(GameDayDateText(c.Date), c.Name, MoneyText(c.Before, MoneyStyle::Plain))
                           : QStringLiteral("Geändert: %1 am Spieltag vom %2: fällig %3 statt %4.")
-                                .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After),
-                                     ShownMoney(c.Before)));
+                                .arg(c.Name, GameDayDateText(c.Date), MoneyText(c.After, MoneyStyle::Plain),
+                                     MoneyText(c.Before, MoneyStyle::Plain)));
 
     std::vector<QStringList> rows;
     if (m_payments) {
         Cents due = 0, paid = 0;
         for (const PaymentLine& line : m_payments->Lines) {
-            rows.push_back({line.Name, ShownMoney(line.Due), ShownMoney(line.Paid), ShownMoney(line.Open()),
-                            ShownMoney(line.OpenEarlier), ShownMoney(line.Credit), line.Note});
+            rows.push_back(
+                {line.Name, MoneyText(line.Due, MoneyStyle::Plain), MoneyText(line.Paid, MoneyStyle::Plain),
+                 MoneyText(line.Open(), MoneyStyle::Plain), MoneyText(line.OpenEarlier, MoneyStyle::Plain),
+                 MoneyText(line.Credit, MoneyStyle::Plain), line.Note});
             due += line.Due;
             paid += line.Paid;
         }
         m_ui->LabelKasseSumme->setText(QStringLiteral("Spieltag: fällig %1, bezahlt %2, offen %3")
-                                           .arg(ShownMoney(due), ShownMoney(paid), ShownMoney(due - paid)));
+                                           .arg(MoneyText(due, MoneyStyle::Plain),
+                                                MoneyText(paid, MoneyStyle::Plain),
+                                                MoneyText(due - paid, MoneyStyle::Plain)));
         if (!m_payments->Refusal.isEmpty() && m_writeRefusal.isEmpty())
             notes << m_payments->Refusal;
         for (const QString& name : m_payments->SharedNames)
@@ -164,14 +168,15 @@ void TFormKasse::ShowPayments(int row)
     const int start = m_accounts ? m_accounts->StartYear : 0;
     if (m_accounts) {
         for (const MemberAccount& m : m_accounts->Members)
-            openRows.push_back({m.Name, ShownMoney(m.TotalDue), ShownMoney(m.TotalPaid), ShownMoney(m.Open()),
-                                ShownMoney(m.Credit())});
+            openRows.push_back(
+                {m.Name, MoneyText(m.TotalDue, MoneyStyle::Plain), MoneyText(m.TotalPaid, MoneyStyle::Plain),
+                 MoneyText(m.Open(), MoneyStyle::Plain), MoneyText(m.Credit(), MoneyStyle::Plain)});
         if (start != 0)
             m_ui->LabelKasseOffenSumme->setText(
                 QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3. %4")
                     .arg(start)
-                    .arg(ShownMoney(m_accounts->TotalDue()), ShownMoney(m_accounts->TotalPaid()),
-                         BookStartSentence(start)));
+                    .arg(MoneyText(m_accounts->TotalDue(), MoneyStyle::Plain),
+                         MoneyText(m_accounts->TotalPaid(), MoneyStyle::Plain), BookStartSentence(start)));
     }
     if (start == 0)
         m_ui->LabelKasseOffenSumme->setText(BookStartSentence(0));

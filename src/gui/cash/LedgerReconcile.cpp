@@ -119,9 +119,10 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
         if (!m || m->TotalPaid == 0)
             continue;
         changes << QStringLiteral("%1 am %2: %3 statt %4 (%5%6)")
-                       .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After), ShownMoney(c.Before),
+                       .arg(c.Name, GameDayDateText(c.Date), MoneyText(c.After, MoneyStyle::Plain),
+                            MoneyText(c.Before, MoneyStyle::Plain),
                             c.After > c.Before ? QStringLiteral("+") : QString(),
-                            ShownMoney(c.After - c.Before));
+                            MoneyText(c.After - c.Before, MoneyStyle::Plain));
     }
     if (!changes.isEmpty())
         ShowMessageWithBeep(

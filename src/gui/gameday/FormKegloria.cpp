@@ -310,7 +310,7 @@ void TFormBowling::arrangeControls()
     const int nameWidth = std::max(64, fm.horizontalAdvance(QStringLiteral("Wolfgang Müller")) + pad);
     const int countWidth = std::max({52, fm.horizontalAdvance(ColumnTitles[size_t(RateKind::Strikes)]) + pad,
                                      fm.horizontalAdvance(QStringLiteral("65535")) + pad});
-    const int moneyWidth = std::max(60, fm.horizontalAdvance(FormatMoney(99999)) + pad);
+    const int moneyWidth = std::max(60, fm.horizontalAdvance(MoneyText(99999, MoneyStyle::Grid)) + pad);
 
     auto sizeGrid = [&](QTableView* grid, const std::vector<int>& widths) {
         for (int c = 0; c < int(widths.size()); ++c)
@@ -384,10 +384,10 @@ void TFormBowling::arrangeControls()
         columnWidth = std::max(columnWidth, button->sizeHint().width());
         buttonHeight = std::max(buttonHeight, button->sizeHint().height());
     }
-    columnWidth = std::max(
-        {columnWidth, m_ui->CheckBoxHilfeZeigen->sizeHint().width(),
-         QFontMetrics(m_ui->PanelKassenstand->font()).horizontalAdvance(QStringLiteral("9999,99 EUR")) +
-             pad});
+    columnWidth = std::max({columnWidth, m_ui->CheckBoxHilfeZeigen->sizeHint().width(),
+                            QFontMetrics(m_ui->PanelKassenstand->font())
+                                    .horizontalAdvance(MoneyText(999999, MoneyStyle::Plain)) +
+                                pad});
     const int columnLeft = amount->geometry().right() + 1 + 8;
     m_ui->ImageBowling->setGeometry(columnLeft + (columnWidth - 84) / 2, 4, 84, 89);
     const int hintBoxHeight = std::max(17, m_ui->CheckBoxHilfeZeigen->sizeHint().height());
@@ -619,10 +619,10 @@ void TFormBowling::showCashBox()
     m_ui->PanelSchnittPins->setText(result.AveragePinsText);
     m_ui->PanelSchnittStrikes->setText(result.AverageStrikesText);
     m_ui->PanelSchnittFouls->setText(result.AverageFoulsText);
-    m_ui->PanelSchnittSummePins->setText(FormatMoney(result.AbsentPinMoney));
-    m_ui->PanelSchnittSummeStrikes->setText(FormatMoney(result.AbsentStrikeMoney));
-    m_ui->PanelSchnittSummeFouls->setText(FormatMoney(result.AbsentFoulMoney));
-    m_ui->PanelSchnittSummeBetrag->setText(FormatMoney(result.AbsentAmount));
+    m_ui->PanelSchnittSummePins->setText(MoneyText(result.AbsentPinMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeStrikes->setText(MoneyText(result.AbsentStrikeMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeFouls->setText(MoneyText(result.AbsentFoulMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeBetrag->setText(MoneyText(result.AbsentAmount, MoneyStyle::Grid));
     m_ui->PanelKassenstand->setText(CashTotalText(result));
     Q_EMIT recomputed();
 }
