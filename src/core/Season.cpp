@@ -47,13 +47,6 @@ bool hasOwnResults(const PlayerSlot& p)
     return false;
 }
 
-ParticipationStateKind seasonState(const PlayerSlot& p)
-{
-    if (p.Participation == 0)
-        return ParticipationStateKind::UnexcusedAbsence;
-    return hasOwnResults(p) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
-}
-
 void addGameDay(Season& season, const QDate& date, const QString& fileName, const GameDay& day)
 {
     const CashBoxResult result = ComputeCashBox(day);
@@ -73,7 +66,7 @@ void addGameDay(Season& season, const QDate& date, const QString& fileName, cons
             it = players.end() - 1;
         }
         SeasonPlayer& s = *it;
-        const ParticipationStateKind state = seasonState(p);
+        const ParticipationStateKind state = SeasonPresence(p);
         const int pins = CountedPins(p);
         switch (state) {
         case ParticipationStateKind::Present:
@@ -112,6 +105,13 @@ ReadOutcome readGameDay(const QString& path)
 }
 
 } // namespace
+
+ParticipationStateKind SeasonPresence(const PlayerSlot& player)
+{
+    if (player.Participation == 0)
+        return ParticipationStateKind::UnexcusedAbsence;
+    return hasOwnResults(player) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
+}
 
 int SeasonPlayer::AveragePinsTenths() const
 {
@@ -267,7 +267,7 @@ QString SlotPlayerName(const GameDay& day, int n)
 
 bool IsUnusedSlot(const GameDay& day, int n, Cents due)
 {
-    return due == 0 && seasonState(day.player(n)) != ParticipationStateKind::Present &&
+    return due == 0 && SeasonPresence(day.player(n)) != ParticipationStateKind::Present &&
            SlotPlayerName(day, n) == DefaultPlayerName(n);
 }
 

@@ -179,7 +179,7 @@ void TestCashBox::averagesAndAbsentMoney()
 {
     GameDay day = dayFrom("1=150/3/1 2=200/2/0/h 4=0/0/0/a", RuleVariant::PinDifference);
     const CashBoxResult r = ComputeCashBox(day);
-    QCOMPARE(r.PresentCount, 2);
+    QCOMPARE(r.PlayersWithPins, 2);
     QCOMPARE(r.SumPins, 350);
     QCOMPARE(r.SumStrikes, 5);
     QCOMPARE(r.SumFouls, 1);

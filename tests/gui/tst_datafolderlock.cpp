@@ -75,7 +75,7 @@ private Q_SLOTS:
     void lockThatCannotBeMadeLeavesTheFolderReadOnly();
     void lockTakenOverElsewhereStopsWriting();
     void lockRemovedUnderneathIsMadeAgainBeforeSaving();
-    void cashBoxOffersNoSavingWhileReadOnly();
+    void kasseOffersNoSavingWhileReadOnly();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -535,7 +535,7 @@ void TestDataFolderLock::lockRemovedUnderneathIsMadeAgainBeforeSaving()
     window.close();
 }
 
-void TestDataFolderLock::cashBoxOffersNoSavingWhileReadOnly()
+void TestDataFolderLock::kasseOffersNoSavingWhileReadOnly()
 {
     holdByOtherComputer();
     GameDay day;

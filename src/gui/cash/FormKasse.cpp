@@ -435,7 +435,7 @@ void TFormKasse::ButtonKassenbuchClick()
     ShowPayments(m_ui->TableKasse->currentRow());
 }
 
-void ShowCashBox(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
+void ShowKasse(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
 {
     TFormKasse dialog(folder, gameDay, variant, parent);
     dialog.exec();

@@ -878,7 +878,7 @@ void TFormBowling::ButtonKasseClick()
             return;
         }
     }
-    ShowCashBox(DataDirectory(), gameDay, m_day.Variant, this);
+    ShowKasse(DataDirectory(), gameDay, m_day.Variant, this);
 }
 
 void TFormBowling::markChanged()
