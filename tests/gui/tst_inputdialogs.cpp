@@ -42,9 +42,9 @@ private Q_SLOTS:
     void init()
     {
         m_messages.clear();
-        SetMessageHook([this](int, const QString& text) {
+        SetMessageHook([this](MessageKind, const QString& text) {
             m_messages << text;
-            return int(AnswerOk);
+            return MessageAnswer::Ok;
         });
     }
 
@@ -212,24 +212,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("typeName");
         QTest::addColumn<bool>("togglePayment");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("nothing changed") << false << false << int(AnswerNo) << false << true;
-        QTest::newRow("typed name, Nein") << true << false << int(AnswerNo) << true << false;
-        QTest::newRow("typed name, Ja") << true << false << int(AnswerYes) << true << true;
-        QTest::newRow("payment switched, Nein") << false << true << int(AnswerNo) << true << false;
+        QTest::newRow("nothing changed") << false << false << MessageAnswer::No << false << true;
+        QTest::newRow("typed name, Nein") << true << false << MessageAnswer::No << true << false;
+        QTest::newRow("typed name, Ja") << true << false << MessageAnswer::Yes << true << true;
+        QTest::newRow("payment switched, Nein") << false << true << MessageAnswer::No << true << false;
     }
 
     void namesDialogEscapeAsksWhenNamesChanged()
     {
         QFETCH(bool, typeName);
         QFETCH(bool, togglePayment);
-        QFETCH(int, answer);
+        QFETCH(MessageAnswer, answer);
         QFETCH(bool, asked);
         QFETCH(bool, closed);
-        QList<int> kinds;
-        SetMessageHook([&](int kind, const QString& text) {
+        QList<MessageKind> kinds;
+        SetMessageHook([&](MessageKind kind, const QString& text) {
             kinds << kind;
             m_messages << text;
             return answer;
@@ -250,8 +250,8 @@ private Q_SLOTS:
             clickCell(grid, 5, 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(m_messages, asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList{});
-        const QList<int> questionKind{int(MessageCautiousConfirmation)};
-        QCOMPARE(kinds, asked ? questionKind : QList<int>());
+        const QList<MessageKind> questionKind{MessageKind::CautiousConfirmation};
+        QCOMPARE(kinds, asked ? questionKind : QList<MessageKind>());
         QCOMPARE(dialog.isVisible(), !closed);
         if (typeName)
             QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("Meier"));
