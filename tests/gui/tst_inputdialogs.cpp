@@ -26,6 +26,14 @@ class TestInputDialogs : public QObject
 private:
     QStringList m_messages;
 
+    static QString refusal(int player, const QString& name)
+    {
+        return QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert werden können:"
+                              "\r\r%2\r\rBitte ändern Sie den Namen.")
+            .arg(player)
+            .arg(name);
+    }
+
     static void clickCell(QTableWidget* grid, int row, int column)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -181,11 +189,52 @@ private Q_SLOTS:
             ->setText(QStringLiteral("Jörg €"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
 
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().contains(QStringLiteral("Spieler 10")));
+        QCOMPARE(m_messages, QStringList{refusal(10, QStringLiteral("Łukasz"))});
         QVERIFY(dialog.isVisible());
         QCOMPARE(day.player(1).Name, QStringLiteral("Spieler 1"));
         QCOMPARE(day.player(10).Name, QStringLiteral("Spieler 10"));
+    }
+
+    // The dialog asks the file's own encoder: what it takes, the save writes, and what the save
+    // would refuse never gets past OK.
+    void namesDialogTakesWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("umlauts and euro") << QStringLiteral("Jörg Müß €") << true;
+        QTest::newRow("Windows-1252's own letters") << QStringLiteral("Œlig Šimon Ÿ") << true;
+        QTest::newRow("typographic quotes and dash") << QStringLiteral("„Bo“ – ‰") << true;
+        QTest::newRow("Polish L") << QStringLiteral("Łukasz") << false;
+        QTest::newRow("Hungarian double acute") << QStringLiteral("Győző") << false;
+        QTest::newRow("c acute") << QStringLiteral("Ivić") << false;
+        QTest::newRow("Cyrillic") << QStringLiteral("Иван") << false;
+        QTest::newRow("emoji") << QStringLiteral("Bo 🎳") << false;
+    }
+
+    void namesDialogTakesWhatTheFileHolds()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        QCOMPARE(EncodeWindows1252(name).has_value(), held);
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"))->item(2, 1)->setText(name);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+
+        if (!held) {
+            QCOMPARE(m_messages, QStringList{refusal(10, name)});
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(day.player(10).Name, QStringLiteral("Spieler 10"));
+            return;
+        }
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(day.player(10).Name, name);
+        QString error;
+        const std::optional<QByteArray> bytes = EncodeGameDayFile(day, QStringLiteral("1.0"), &error);
+        QVERIFY2(bytes, qPrintable(error));
+        QCOMPARE(DecodeGameDayFile(*bytes)->Players[9].Name, name);
     }
 
     void namesDialogCancelChangesNothing()
