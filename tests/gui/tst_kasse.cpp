@@ -861,7 +861,7 @@ void TestKasse::saveRightAtTheStartWaitsForTheFolderLock()
     QVERIFY(!save->isEnabled());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().contains(QStringLiteral("ist geöffnet von")), qPrintable(m_messages.first()));
-    QCOMPARE(DataFolderWriteRefusal(), m_messages.first().mid(3));
+    QCOMPARE(m_messages.first(), MessageRecord(MessageKind::Information, DataFolderWriteRefusal()));
     QCoreApplication::processEvents();
     QCOMPARE(*dialogs, 0);
     // The first picture then hands over nothing more.

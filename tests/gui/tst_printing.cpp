@@ -567,7 +567,7 @@ void TestPrinting::resultsFailureRestoresWindow()
     QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.last().first, 3);
+    QCOMPARE(m_messages.last().first, MessageKind::Error);
     main.checkRestored();
     window.close();
 }
@@ -612,7 +612,7 @@ void TestPrinting::failedPdfKeepsTheEarlierFile()
     }
 
     QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.last().first, 3);
+    QCOMPARE(m_messages.last().first, MessageKind::Error);
     QCOMPARE(
         m_messages.last().second,
         QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei ist zu groß.")
