@@ -61,7 +61,7 @@ CashBoxResult ComputeCashBox(const GameDay& day)
         const PlayerSlot& p = day.player(n);
         counts[n - 1] = {CountedPins(p), std::max(p.StrikesOfOthers, 0), std::max(p.Fouls, 0)};
         if (counts[n - 1].Pins > 0 && p.Participation == 1)
-            ++r.PresentCount;
+            ++r.PlayersWithPins;
     }
 
     for (int n = 1; n <= PlayerCount; ++n) {
@@ -83,10 +83,10 @@ CashBoxResult ComputeCashBox(const GameDay& day)
     if (day.Variant == RuleVariant::Placement)
         placementPinMoney(day, counts, r);
 
-    if (r.PresentCount >= 1) {
-        r.AveragePins = roundedAverage(r.SumPins, r.PresentCount);
-        r.AverageStrikes = roundedAverage(r.SumStrikes, r.PresentCount);
-        r.AverageFouls = roundedAverage(r.SumFouls, r.PresentCount);
+    if (r.PlayersWithPins >= 1) {
+        r.AveragePins = roundedAverage(r.SumPins, r.PlayersWithPins);
+        r.AverageStrikes = roundedAverage(r.SumStrikes, r.PlayersWithPins);
+        r.AverageFouls = roundedAverage(r.SumFouls, r.PlayersWithPins);
         r.AveragePinsText = averageText(r.AveragePins);
         r.AverageStrikesText = averageText(r.AverageStrikes);
         r.AverageFoulsText = averageText(r.AverageFouls);
@@ -111,5 +111,5 @@ CashBoxResult ComputeCashBox(const GameDay& day)
 
 QString CashTotalText(const CashBoxResult& result)
 {
-    return TrimBlanks(FormatMoney(result.CashTotal));
+    return MoneyText(result.CashTotal, MoneyStyle::Plain);
 }

@@ -15,7 +15,7 @@ struct CashBoxResult {
     std::array<ParticipationStateKind, PlayerCount> States{};
 
     // Players taking part with pins above 0.
-    int PresentCount = 0;
+    int PlayersWithPins = 0;
     int SumPins = 0;
     int SumStrikes = 0;
     int SumFouls = 0;

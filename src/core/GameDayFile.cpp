@@ -101,6 +101,12 @@ QString GameDayFileName(const QDate& date)
     return name;
 }
 
+bool IsGameDayFileName(QStringView name)
+{
+    return name.size() == 20 && name.startsWith(u"bowling_", Qt::CaseInsensitive) &&
+           name.endsWith(u".bwl", Qt::CaseInsensitive);
+}
+
 QDate DateFromGameDayFileName(const QString& path)
 {
     if (path.size() < 12)

@@ -2,13 +2,12 @@
 
 QString RuleAmountLong(Cents value)
 {
-    return QStringLiteral("    ") + FormatFixed2(value, 5) + QStringLiteral("  ") + CurrencyText +
-           QLatin1Char('.');
+    return QStringLiteral("    ") + MoneyText(value, MoneyStyle::Rule) + QLatin1Char('.');
 }
 
 QString RuleAmountShort(Cents value)
 {
-    return FormatFixed2(value, 5) + QStringLiteral("  ") + CurrencyText + QLatin1Char(' ');
+    return MoneyText(value, MoneyStyle::Rule) + QLatin1Char(' ');
 }
 
 QStringList RulesLines(RuleVariant variant)

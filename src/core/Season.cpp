@@ -23,14 +23,6 @@ void noteRead(const QString& path)
         readHook(path);
 }
 
-// "Bowling_" + eight characters + ".BWL", in any letter case: what the cashier saved or
-// copied in, whether or not the eight characters make a date.
-bool looksLikeGameDayFile(QStringView name)
-{
-    return name.size() == 20 && name.startsWith(u"bowling_", Qt::CaseInsensitive) &&
-           name.endsWith(u".bwl", Qt::CaseInsensitive);
-}
-
 QString tenthsText(int tenths)
 {
     return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
@@ -55,13 +47,6 @@ bool hasOwnResults(const PlayerSlot& p)
     return false;
 }
 
-ParticipationStateKind seasonState(const PlayerSlot& p)
-{
-    if (p.Participation == 0)
-        return ParticipationStateKind::UnexcusedAbsence;
-    return hasOwnResults(p) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
-}
-
 void addGameDay(Season& season, const QDate& date, const QString& fileName, const GameDay& day)
 {
     const CashBoxResult result = ComputeCashBox(day);
@@ -81,7 +66,7 @@ void addGameDay(Season& season, const QDate& date, const QString& fileName, cons
             it = players.end() - 1;
         }
         SeasonPlayer& s = *it;
-        const ParticipationStateKind state = seasonState(p);
+        const ParticipationStateKind state = SeasonPresence(p);
         const int pins = CountedPins(p);
         switch (state) {
         case ParticipationStateKind::Present:
@@ -121,6 +106,13 @@ ReadOutcome readGameDay(const QString& path)
 
 } // namespace
 
+ParticipationStateKind SeasonPresence(const PlayerSlot& player)
+{
+    if (player.Participation == 0)
+        return ParticipationStateKind::UnexcusedAbsence;
+    return hasOwnResults(player) ? ParticipationStateKind::Present : ParticipationStateKind::ExcusedAbsence;
+}
+
 int SeasonPlayer::AveragePinsTenths() const
 {
     if (Present == 0)
@@ -146,7 +138,7 @@ SeasonFolder ListSeasonFolder(const QString& folder, int year)
 SeasonFolderFiles::SeasonFolderFiles(const QString& folder, int year) : m_path(folder)
 {
     noteRead(folder);
-    VisitFileNamesInFolder(folder, looksLikeGameDayFile, [&](QString&& name) {
+    VisitFileNamesInFolder(folder, IsGameDayFileName, [&](QString&& name) {
         const QDate date = DateFromGameDayFileName(name);
         if (!date.isValid()) {
             m_undatedFileNames.append(std::move(name));
@@ -245,7 +237,7 @@ void ReadCountedGameDays(const SeasonFolder& folder, RuleVariant variant,
         for (const QString& name : d.FileNames) {
             if (!used.isEmpty()) {
                 problems.push_back({name, QStringLiteral("Spieltag %1 doppelt, gezählt ist %2")
-                                              .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), used)});
+                                              .arg(GameDayDateText(d.Date), used)});
                 continue;
             }
             const ReadOutcome read = readGameDay(dir.filePath(name));
@@ -275,7 +267,7 @@ QString SlotPlayerName(const GameDay& day, int n)
 
 bool IsUnusedSlot(const GameDay& day, int n, Cents due)
 {
-    return due == 0 && seasonState(day.player(n)) != ParticipationStateKind::Present &&
+    return due == 0 && SeasonPresence(day.player(n)) != ParticipationStateKind::Present &&
            SlotPlayerName(day, n) == DefaultPlayerName(n);
 }
 
@@ -323,25 +315,6 @@ std::optional<GameDayNames> NewestGameDayNames(const QString& folder)
     return std::nullopt;
 }
 
-QString CsvMoney(Cents cents)
-{
-    // Digit by digit from the end: a season's tables hold thousands of amounts.
-    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
-    char text[24];
-    char* const end = text + sizeof text;
-    char* digit = end;
-    for (int i = 0; i < 2; ++i, rest /= 10)
-        *--digit = char('0' + rest % 10);
-    *--digit = ',';
-    do {
-        *--digit = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    if (cents < 0)
-        *--digit = '-';
-    return QString::fromLatin1(digit, end - digit);
-}
-
 QString SeasonCsv(const Season& season)
 {
     QString csv = line({QStringLiteral("Spieler"), QStringLiteral("Anwesend"), QStringLiteral("Entschuldigt"),
@@ -351,15 +324,15 @@ QString SeasonCsv(const Season& season)
     for (const SeasonPlayer& p : season.Players)
         csv += line({CsvField(p.Name), QString::number(p.Present), QString::number(p.Excused),
                      QString::number(p.Unexcused), QString::number(p.Pins), tenthsText(p.AveragePinsTenths()),
-                     QString::number(p.Strikes), QString::number(p.Fouls), CsvMoney(p.Paid),
-                     p.Received ? CsvMoney(*p.Received) : QString(),
-                     p.Received ? CsvMoney(p.Paid - *p.Received) : QString(),
+                     QString::number(p.Strikes), QString::number(p.Fouls), MoneyText(p.Paid, MoneyStyle::Csv),
+                     p.Received ? MoneyText(*p.Received, MoneyStyle::Csv) : QString(),
+                     p.Received ? MoneyText(p.Paid - *p.Received, MoneyStyle::Csv) : QString(),
                      p.TooManyAbsences() ? QStringLiteral("mehr als 2 Fehltage") : QString()});
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Spieltag"), QStringLiteral("Kassenstand")});
     for (const SeasonDay& d : season.Days)
-        csv += line({d.Date.toString(QStringLiteral("dd.MM.yyyy")), CsvMoney(d.CashTotal)});
-    csv += line({QStringLiteral("Gesamt"), CsvMoney(season.Total)});
+        csv += line({GameDayDateText(d.Date), MoneyText(d.CashTotal, MoneyStyle::Csv)});
+    csv += line({QStringLiteral("Gesamt"), MoneyText(season.Total, MoneyStyle::Csv)});
     return csv;
 }
 
@@ -372,16 +345,17 @@ QString GameDayCsv(const GameDay& day)
                         QStringLiteral("Fouls EUR"), QStringLiteral("Betrag EUR")});
     for (int n = 1; n <= PlayerCount; ++n) {
         const PlayerSlot& p = day.player(n);
-        csv += line({QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
-                     ParticipationStateText(r.States[n - 1]), QString::number(CountedPins(p)),
-                     QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
-                     CsvMoney(r.PinMoney[n - 1]), CsvMoney(r.StrikeMoney[n - 1]),
-                     CsvMoney(r.FoulMoney[n - 1]), CsvMoney(r.AmountDue[n - 1])});
+        csv += line(
+            {QString::number(n), CsvField(p.Name), PaymentClassText(p.PaymentClass),
+             ParticipationStateText(r.States[n - 1]), QString::number(CountedPins(p)),
+             QString::number(p.StrikesOfOthers), QString::number(p.Fouls),
+             MoneyText(r.PinMoney[n - 1], MoneyStyle::Csv), MoneyText(r.StrikeMoney[n - 1], MoneyStyle::Csv),
+             MoneyText(r.FoulMoney[n - 1], MoneyStyle::Csv), MoneyText(r.AmountDue[n - 1], MoneyStyle::Csv)});
     }
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Durchschnitt"), TrimBlanks(r.AveragePinsText),
                  TrimBlanks(r.AverageStrikesText), TrimBlanks(r.AverageFoulsText)});
-    csv += line({QStringLiteral("Betrag bei Nichtteilnahme"), CsvMoney(r.AbsentAmount)});
-    csv += line({QStringLiteral("Kassenstand"), CsvMoney(r.CashTotal)});
+    csv += line({QStringLiteral("Betrag bei Nichtteilnahme"), MoneyText(r.AbsentAmount, MoneyStyle::Csv)});
+    csv += line({QStringLiteral("Kassenstand"), MoneyText(r.CashTotal, MoneyStyle::Csv)});
     return csv;
 }

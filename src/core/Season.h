@@ -11,7 +11,13 @@
 #include <utility>
 #include <vector>
 
-// How a player took part in one game day of the season, judged from his own results.
+// How the season counts a player's game day: present with results of his own (pins, fouls or
+// any throw in his sheet, a gutter ball too), excused when he took part without them. Strikes
+// of others say nothing about whether he played, unlike the day's own state
+// (ParticipationState), which the main window shows.
+ParticipationStateKind SeasonPresence(const PlayerSlot& player);
+
+// How a player took part in one game day of the season, by SeasonPresence.
 struct SeasonPlayerDay {
     QDate Date;
     ParticipationStateKind State = ParticipationStateKind::ExcusedAbsence;
@@ -155,9 +161,6 @@ QString SeasonCsv(const Season& season);
 
 // One game day: per player the counts, the three money values and the amount due, then the totals.
 QString GameDayCsv(const GameDay& day);
-
-// "7,05": cents with a decimal comma, as spreadsheets on German systems read them.
-QString CsvMoney(Cents cents);
 
 // Tests see every folder listing and every file read that the season makes.
 using SeasonReadHook = std::function<void(const QString& path)>;

@@ -83,7 +83,7 @@ bool checkAmount(Cents amount, QString* error)
 {
     if (amount > MaxCashAmount || amount < -MaxCashAmount)
         return Refuse(error, QStringLiteral("Der Betrag ist zu groß; höchstens %1 sind möglich.")
-                                 .arg(MoneyText(MaxCashAmount)));
+                                 .arg(MoneyText(MaxCashAmount, MoneyStyle::Plain)));
     return true;
 }
 

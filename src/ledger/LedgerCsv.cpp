@@ -1,6 +1,7 @@
 #include "LedgerCsv.h"
 
 #include "Csv.h"
+#include "GameDayFile.h"
 #include "Season.h"
 
 #include <QStringList>
@@ -16,29 +17,20 @@ QString line(const QStringList& fields)
     return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
 }
 
-QString dateText(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-QString moneyOrEmpty(Cents cents)
-{
-    return cents != 0 ? CsvMoney(cents) : QString();
-}
-
 } // namespace
 
 QString CashBookCsv(const CashBookYear& book)
 {
     QString csv = line({QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Einnahme"),
                         QStringLiteral("Ausgabe"), QStringLiteral("Bestand")});
-    csv += line({dateText(QDate(book.Year, 1, 1)), QStringLiteral("Anfangsbestand"), QString(), QString(),
-                 CsvMoney(book.Opening)});
+    csv += line({GameDayDateText(QDate(book.Year, 1, 1)), QStringLiteral("Anfangsbestand"), QString(),
+                 QString(), MoneyText(book.Opening, MoneyStyle::Csv)});
     for (const CashBookLine& l : book.Lines)
-        csv += line({dateText(l.Date), l.Text, moneyOrEmpty(l.In), moneyOrEmpty(l.Out), CsvMoney(l.Balance)});
-    csv += line({dateText(QDate(book.Year, 12, 31)),
+        csv += line({GameDayDateText(l.Date), l.Text, MoneyTextOrEmpty(l.In, MoneyStyle::Csv),
+                     MoneyTextOrEmpty(l.Out, MoneyStyle::Csv), MoneyText(l.Balance, MoneyStyle::Csv)});
+    csv += line({GameDayDateText(QDate(book.Year, 12, 31)),
                  book.Closed ? QStringLiteral("Endbestand") : QStringLiteral("Endbestand (vorläufig)"),
-                 QString(), QString(), CsvMoney(book.Closing)});
+                 QString(), QString(), MoneyText(book.Closing, MoneyStyle::Csv)});
     return csv;
 }
 
@@ -47,9 +39,10 @@ QString OpenAmountsCsv(const OpenAmounts& open)
     QString csv = line({QStringLiteral("Mitglied"), QStringLiteral("Fällig"), QStringLiteral("Bezahlt"),
                         QStringLiteral("Offen")});
     for (const MemberOpenAmount& m : open.Members)
-        csv += line({m.Name, CsvMoney(m.Due), CsvMoney(m.Paid), CsvMoney(m.Open())});
-    csv += line({QStringLiteral("Gesamt"), CsvMoney(open.TotalDue), CsvMoney(open.TotalPaid),
-                 CsvMoney(open.TotalOpen())});
+        csv += line({m.Name, MoneyText(m.Due, MoneyStyle::Csv), MoneyText(m.Paid, MoneyStyle::Csv),
+                     MoneyText(m.Open(), MoneyStyle::Csv)});
+    csv += line({QStringLiteral("Gesamt"), MoneyText(open.TotalDue, MoneyStyle::Csv),
+                 MoneyText(open.TotalPaid, MoneyStyle::Csv), MoneyText(open.TotalOpen(), MoneyStyle::Csv)});
     return csv;
 }
 
@@ -58,10 +51,10 @@ QString MemberAccountCsv(const MemberAccount& account, const std::vector<BookDay
     QString csv = line({QStringLiteral("Datum"), QStringLiteral("Buchung"), QStringLiteral("Fällig"),
                         QStringLiteral("Bezahlt"), QStringLiteral("Saldo")});
     for (const StatementLine& l : AccountStatement(account, days))
-        csv +=
-            line({dateText(l.Date), l.Text, moneyOrEmpty(l.Due), moneyOrEmpty(l.Paid), CsvMoney(l.Balance)});
+        csv += line({GameDayDateText(l.Date), l.Text, MoneyTextOrEmpty(l.Due, MoneyStyle::Csv),
+                     MoneyTextOrEmpty(l.Paid, MoneyStyle::Csv), MoneyText(l.Balance, MoneyStyle::Csv)});
     csv += line({QString(), account.Balance() < 0 ? QStringLiteral("Guthaben") : QStringLiteral("Offen"),
                  QString(), QString(),
-                 CsvMoney(account.Balance() < 0 ? -account.Balance() : account.Balance())});
+                 MoneyText(account.Balance() < 0 ? -account.Balance() : account.Balance(), MoneyStyle::Csv)});
     return csv;
 }

@@ -112,7 +112,7 @@ bool checkPayment(const PaymentInput& p, QString* error)
         return Refuse(error, QStringLiteral("Eine Zahlung braucht einen Betrag über 0,00 EUR."));
     if (p.Amount > MaxCashAmount)
         return Refuse(error, QStringLiteral("Der Betrag ist zu groß; höchstens %1 sind möglich.")
-                                 .arg(MoneyText(MaxCashAmount)));
+                                 .arg(MoneyText(MaxCashAmount, MoneyStyle::Plain)));
     if (!IsSingleLineText(p.Note))
         return Refuse(error,
                       QStringLiteral("Die Notiz darf keine Zeilenumbrüche oder Steuerzeichen enthalten."));
@@ -155,7 +155,8 @@ PaymentOutcome RecordPayment(LedgerDatabase& db, const PaymentInput& payment, Ru
         Refuse(message,
                QStringLiteral("Für %1 sind nur %2 offen. Sollen die übrigen %3 als Guthaben eingetragen "
                               "werden? Es wird mit den nächsten Beträgen verrechnet.")
-                   .arg(account->Name, MoneyText(account->Open()), MoneyText(excess)));
+                   .arg(account->Name, MoneyText(account->Open(), MoneyStyle::Plain),
+                        MoneyText(excess, MoneyStyle::Plain)));
         return PaymentOutcome::WouldBeCredit;
     }
     const int year = payment.Received.year();

@@ -88,9 +88,10 @@ void SetUpTestModeFromEnvironment()
     if (!logPath.isEmpty()) {
         SetMessageHook([probe](MessageKind kind, const QString& text) {
             probe->write(QStringLiteral("message %1 %2").arg(int(kind)).arg(text));
-            if (kind == MessageCautiousConfirmation)
-                return AnswerNo;
-            return kind == MessageConfirmation || kind == MessageWarning ? AnswerYes : AnswerOk;
+            if (kind == MessageKind::CautiousConfirmation)
+                return MessageAnswer::No;
+            return kind == MessageKind::Confirmation || kind == MessageKind::Warning ? MessageAnswer::Yes
+                                                                                     : MessageAnswer::Ok;
         });
     }
 }

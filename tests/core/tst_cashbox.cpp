@@ -41,6 +41,7 @@ CentsList allPlayers(Cents value)
 } // namespace
 
 Q_DECLARE_METATYPE(RuleVariant)
+Q_DECLARE_METATYPE(MoneyStyle)
 
 class TestCashBox : public QObject
 {
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void pinsAreCappedInTheGameDay();
     void strayPaymentClassPaysFull();
     void participationStates();
+    void moneyTexts_data();
     void moneyTexts();
 };
 
@@ -177,7 +179,7 @@ void TestCashBox::averagesAndAbsentMoney()
 {
     GameDay day = dayFrom("1=150/3/1 2=200/2/0/h 4=0/0/0/a", RuleVariant::PinDifference);
     const CashBoxResult r = ComputeCashBox(day);
-    QCOMPARE(r.PresentCount, 2);
+    QCOMPARE(r.PlayersWithPins, 2);
     QCOMPARE(r.SumPins, 350);
     QCOMPARE(r.SumStrikes, 5);
     QCOMPARE(r.SumFouls, 1);
@@ -232,14 +234,46 @@ void TestCashBox::participationStates()
     QCOMPARE(r.States[2], ParticipationStateKind::UnexcusedAbsence);
 }
 
+void TestCashBox::moneyTexts_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<MoneyStyle>("style");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("grid zero") << qint64(0) << MoneyStyle::Grid << true << "   0,00 EUR";
+    QTest::newRow("grid") << qint64(560) << MoneyStyle::Grid << true << "   5,60 EUR";
+    QTest::newRow("grid fills its width") << qint64(123456) << MoneyStyle::Grid << true << "1234,56 EUR";
+    QTest::newRow("grid wider than its width")
+        << qint64(12345678) << MoneyStyle::Grid << true << "123456,78 EUR";
+    QTest::newRow("grid negative") << qint64(-325) << MoneyStyle::Grid << true << "  -3,25 EUR";
+    QTest::newRow("grid English") << qint64(705) << MoneyStyle::Grid << false << "   7.05 EUR";
+    QTest::newRow("plain") << qint64(325) << MoneyStyle::Plain << true << "3,25 EUR";
+    QTest::newRow("plain cents") << qint64(7) << MoneyStyle::Plain << true << "0,07 EUR";
+    QTest::newRow("plain negative") << qint64(-4625) << MoneyStyle::Plain << true << "-46,25 EUR";
+    QTest::newRow("plain largest book amount")
+        << qint64(999999999) << MoneyStyle::Plain << true << "9999999,99 EUR";
+    QTest::newRow("plain English") << qint64(325) << MoneyStyle::Plain << false << "3.25 EUR";
+    QTest::newRow("number") << qint64(1250) << MoneyStyle::Number << true << "12,50";
+    QTest::newRow("number English") << qint64(1250) << MoneyStyle::Number << false << "12.50";
+    QTest::newRow("csv") << qint64(325) << MoneyStyle::Csv << true << "3,25";
+    QTest::newRow("csv keeps its comma in English") << qint64(-4625) << MoneyStyle::Csv << false << "-46,25";
+    QTest::newRow("rule") << qint64(2) << MoneyStyle::Rule << true << " 0,02  EUR";
+    QTest::newRow("rule wide") << qint64(12345) << MoneyStyle::Rule << true << "123,45  EUR";
+    QTest::newRow("rule English") << qint64(50) << MoneyStyle::Rule << false << " 0.50  EUR";
+}
+
 void TestCashBox::moneyTexts()
 {
-    QCOMPARE(FormatMoney(0), QStringLiteral("   0,00 EUR"));
-    QCOMPARE(FormatMoney(560), QStringLiteral("   5,60 EUR"));
-    QCOMPARE(FormatMoney(123456), QStringLiteral("1234,56 EUR"));
-    QCOMPARE(FormatMoney(12345678), QStringLiteral("123456,78 EUR"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(FormatMoney(705), QStringLiteral("   7.05 EUR"));
+    QFETCH(qint64, cents);
+    QFETCH(MoneyStyle, style);
+    QFETCH(bool, german);
+    QFETCH(QString, text);
+    QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                               : QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(MoneyText(cents, style), text);
+    // Nothing for zero, the same text otherwise.
+    QCOMPARE(MoneyTextOrEmpty(cents, style), cents != 0 ? text : QString());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

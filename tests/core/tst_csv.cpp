@@ -136,7 +136,7 @@ void TestCsv::money()
 {
     QFETCH(qint64, cents);
     QFETCH(QString, text);
-    QCOMPARE(CsvMoney(cents), text);
+    QCOMPARE(MoneyText(cents, MoneyStyle::Csv), text);
 }
 
 void TestCsv::writtenWithByteOrderMark()

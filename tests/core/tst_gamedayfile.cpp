@@ -97,6 +97,8 @@ private Q_SLOTS:
     void linksAreNeitherWrittenNorRead();
     void fileNameAndDate_data();
     void fileNameAndDate();
+    void gameDayFileNames_data();
+    void gameDayFileNames();
     void headingAndDateText();
     void windows1252();
 };
@@ -586,6 +588,28 @@ void TestGameDayFile::fileNameAndDate()
     QCOMPARE(DateFromGameDayFileName(path), date);
     if (date.isValid())
         QCOMPARE(DateFromGameDayFileName(QLatin1String("/x/") + GameDayFileName(date)), date);
+}
+
+void TestGameDayFile::gameDayFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("gameDay");
+
+    QTest::newRow("own name") << "Bowling_20030305.BWL" << true;
+    QTest::newRow("other letter case") << "BOWLING_20030305.bwl" << true;
+    QTest::newRow("no date in it") << "Bowling_2003ab05.BWL" << true;
+    QTest::newRow("one character short") << "Bowling_2003035.BWL" << false;
+    QTest::newRow("one character more") << "Bowling_200303055.BWL" << false;
+    QTest::newRow("other extension") << "Bowling_20030305.CSV" << false;
+    QTest::newRow("copy's suffix") << "Bowling_20030305.BWL~" << false;
+    QTest::newRow("other prefix") << "Kegeln__20030305.BWL" << false;
+    QTest::newRow("writer's temporary file") << "Bowling_20030305.BWL.kegloria-a1B2c3.tmp" << false;
+}
+
+void TestGameDayFile::gameDayFileNames()
+{
+    QFETCH(QString, name);
+    QTEST(IsGameDayFileName(name), "gameDay");
 }
 
 void TestGameDayFile::headingAndDateText()

@@ -11,6 +11,7 @@
 // File names and their bytes, written into an empty folder.
 using Folder = QList<QPair<QString, QByteArray>>;
 Q_DECLARE_METATYPE(Folder)
+Q_DECLARE_METATYPE(ParticipationStateKind)
 
 namespace
 {
@@ -60,14 +61,15 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         QCOMPARE(p.AveragePinsTenths(), QString(f.at(5)).remove(QLatin1Char(',')).toInt());
         QCOMPARE(p.Strikes, f.at(6).toInt());
         QCOMPARE(p.Fouls, f.at(7).toInt());
-        QCOMPARE(CsvMoney(p.Paid), f.at(8));
+        QCOMPARE(MoneyText(p.Paid, MoneyStyle::Csv), f.at(8));
         QCOMPARE(p.TooManyAbsences(), !f.at(11).isEmpty());
     }
     QCOMPARE(int(season.Days.size()), days.size());
     Cents total = 0;
     for (int i = 0; i < days.size(); ++i) {
         const SeasonDay& d = season.Days[size_t(i)];
-        QCOMPARE(d.Date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';') + CsvMoney(d.CashTotal),
+        QCOMPARE(d.Date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';') +
+                     MoneyText(d.CashTotal, MoneyStyle::Csv),
                  days.at(i));
         total += d.CashTotal;
     }
@@ -79,7 +81,7 @@ void compareSeason(const Season& season, const QStringList& players, const QStri
         (players.isEmpty() ? QString() : players.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
         QStringLiteral("\nSpieltag;Kassenstand\n") +
         (days.isEmpty() ? QString() : days.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
-        QStringLiteral("Gesamt;") + CsvMoney(total) + QLatin1Char('\n');
+        QStringLiteral("Gesamt;") + MoneyText(total, MoneyStyle::Csv) + QLatin1Char('\n');
     QCOMPARE(SeasonCsv(season), csv);
 }
 
@@ -133,6 +135,8 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void seasonFigures();
     void seasonCsv();
+    void presenceOfSeasonAndDay_data();
+    void presenceOfSeasonAndDay();
     void attendance_data();
     void attendance();
     void eachDateOnce_data();
@@ -191,6 +195,49 @@ void TestSeason::seasonCsv()
         "26.03.2003;0,30\n"
         "Gesamt;10,85\n");
     QCOMPARE(SeasonCsv(LoadSeason(dir.path(), 2003, RuleVariant::PinDifference)), expected);
+}
+
+// The season counts a player present by results of his own; the day's window by any count,
+// strikes of others included.
+void TestSeason::presenceOfSeasonAndDay_data()
+{
+    using State = ParticipationStateKind;
+    QTest::addColumn<int>("participation");
+    QTest::addColumn<int>("pins");
+    QTest::addColumn<int>("strikesOfOthers");
+    QTest::addColumn<int>("fouls");
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<State>("season");
+    QTest::addColumn<State>("day");
+
+    QTest::newRow("pins") << 1 << 120 << 0 << 0 << "" << State::Present << State::Present;
+    QTest::newRow("a foul only") << 1 << 0 << 0 << 1 << "" << State::Present << State::Present;
+    QTest::newRow("gutter balls only")
+        << 1 << 0 << 0 << 0 << "-- --" << State::Present << State::ExcusedAbsence;
+    QTest::newRow("strikes of others only")
+        << 1 << 0 << 2 << 0 << "" << State::ExcusedAbsence << State::Present;
+    QTest::newRow("nothing") << 1 << 0 << 0 << 0 << "" << State::ExcusedAbsence << State::ExcusedAbsence;
+    QTest::newRow("unchecked with pins")
+        << 0 << 120 << 0 << 0 << "X 9-" << State::UnexcusedAbsence << State::UnexcusedAbsence;
+}
+
+void TestSeason::presenceOfSeasonAndDay()
+{
+    QFETCH(int, participation);
+    QFETCH(QString, frames);
+    GameDay day;
+    PlayerSlot& p = day.player(1);
+    p.Participation = std::uint8_t(participation);
+    QFETCH(int, pins);
+    QFETCH(int, strikesOfOthers);
+    QFETCH(int, fouls);
+    p.Pins = pins;
+    p.StrikesOfOthers = strikesOfOthers;
+    p.Fouls = fouls;
+    if (!frames.isEmpty())
+        p.ThrowSheet = SheetFromFrames(frames);
+    QTEST(SeasonPresence(p), "season");
+    QTEST(ParticipationState(day, 1), "day");
 }
 
 void TestSeason::attendance_data()

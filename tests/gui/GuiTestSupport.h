@@ -54,13 +54,39 @@ inline void setUpGermanTestEnvironment()
     return qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
 }
 
+// "Error: text": a message as the tests record it, its kind by name.
+inline QString MessageRecord(MessageKind kind, const QString& text)
+{
+    const char* name = "Information";
+    switch (kind) {
+    case MessageKind::Information:
+        break;
+    case MessageKind::Confirmation:
+        name = "Confirmation";
+        break;
+    case MessageKind::Warning:
+        name = "Warning";
+        break;
+    case MessageKind::Error:
+        name = "Error";
+        break;
+    case MessageKind::Plain:
+        name = "Plain";
+        break;
+    case MessageKind::CautiousConfirmation:
+        name = "CautiousConfirmation";
+        break;
+    }
+    return QLatin1String(name) + QStringLiteral(": ") + text;
+}
+
 // Message boxes are answered with "OK" and their texts collected instead of shown.
 inline void collectMessages(QStringList& texts)
 {
     texts.clear();
-    SetMessageHook([&texts](int, const QString& text) {
+    SetMessageHook([&texts](MessageKind, const QString& text) {
         texts << text;
-        return int(AnswerOk);
+        return MessageAnswer::Ok;
     });
 }
 
@@ -98,8 +124,8 @@ inline void setCurrentCell(QAbstractItemView* view, int row, int column)
 inline void recordMessages(QStringList& messages)
 {
     messages.clear();
-    SetMessageHook([&messages](int, const QString& text) {
+    SetMessageHook([&messages](MessageKind, const QString& text) {
         messages << text;
-        return int(AnswerOk);
+        return MessageAnswer::Ok;
     });
 }

@@ -75,7 +75,7 @@ private Q_SLOTS:
     void lockThatCannotBeMadeLeavesTheFolderReadOnly();
     void lockTakenOverElsewhereStopsWriting();
     void lockRemovedUnderneathIsMadeAgainBeforeSaving();
-    void cashBoxOffersNoSavingWhileReadOnly();
+    void kasseOffersNoSavingWhileReadOnly();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_elsewhere;
     QStringList m_messages;
-    std::deque<int> m_answers;
+    std::deque<MessageAnswer> m_answers;
 };
 
 void TestDataFolderLock::initTestCase()
@@ -114,11 +114,12 @@ void TestDataFolderLock::init()
     SetDataDirectoryForTesting(folder() + QLatin1Char('/'));
     m_messages.clear();
     m_answers.clear();
-    SetMessageHook([this](int kind, const QString& text) {
-        m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
+    SetMessageHook([this](MessageKind kind, const QString& text) {
+        m_messages << MessageRecord(kind, text);
         if (m_answers.empty())
-            return int(kind == MessageConfirmation || kind == MessageWarning ? AnswerNo : AnswerOk);
-        const int answer = m_answers.front();
+            return kind == MessageKind::Confirmation || kind == MessageKind::Warning ? MessageAnswer::No
+                                                                                     : MessageAnswer::Ok;
+        const MessageAnswer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     });
@@ -205,7 +206,8 @@ void TestDataFolderLock::lockWithoutLivingOwnerIsTakenOverWithANote()
     TFormBowling window(day);
     show(window);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().startsWith(QStringLiteral("0: ")) && m_messages.first().contains(note),
+    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Information: ")) &&
+                 m_messages.first().contains(note),
              qPrintable(m_messages.first()));
     QVERIFY(m_messages.first().contains(QStringLiteral("übernommen")));
     QVERIFY(button(window, "ButtonSpeichern")->isEnabled());
@@ -284,15 +286,15 @@ void TestDataFolderLock::lockOfAnotherComputerShowsWhoWhereAndSince()
 
 void TestDataFolderLock::takingOverAskesFirst_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("yes") << int(AnswerYes);
-    QTest::newRow("no") << int(AnswerNo);
-    QTest::newRow("cancel") << int(AnswerCancel);
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::newRow("yes") << MessageAnswer::Yes;
+    QTest::newRow("no") << MessageAnswer::No;
+    QTest::newRow("cancel") << MessageAnswer::Cancel;
 }
 
 void TestDataFolderLock::takingOverAskesFirst()
 {
-    QFETCH(int, answer);
+    QFETCH(MessageAnswer, answer);
     holdByOtherComputer();
     const QByteArray lock = readAll(lockPath());
     GameDay day;
@@ -303,11 +305,11 @@ void TestDataFolderLock::takingOverAskesFirst()
     m_answers = {answer};
     clickChild(&window, "ButtonTrotzdemOeffnen");
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(
-        m_messages.first().startsWith(QStringLiteral("2: \"Trotzdem öffnen\" ist nur sicher, wenn Kegloria "
-                                                     "auf kasse-pc-2 wirklich nicht mehr läuft")),
-        qPrintable(m_messages.first()));
-    if (answer != AnswerYes) {
+    QVERIFY2(m_messages.first().startsWith(
+                 QStringLiteral("Warning: \"Trotzdem öffnen\" ist nur sicher, wenn Kegloria "
+                                "auf kasse-pc-2 wirklich nicht mehr läuft")),
+             qPrintable(m_messages.first()));
+    if (answer != MessageAnswer::Yes) {
         QCOMPARE(readAll(lockPath()), lock);
         QVERIFY(!button(window, "ButtonSpeichern")->isEnabled());
         QVERIFY(lineShown(window));
@@ -364,11 +366,12 @@ void TestDataFolderLock::freedFolderIsNoticedAndSavedNormally()
         window.close();
     } else {
         timer->stop();
-        m_answers = {AnswerYes};
+        m_answers = {MessageAnswer::Yes};
         answerDateDialog(QDate(2003, 12, 12));
         QVERIFY(window.close());
         QVERIFY(QFile::exists(saved));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")});
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Warning: Sollen die Änderungen gespeichert werden ?")});
     }
     QCOMPARE(readAll(saved).size(), 1980);
     QCOMPARE(int(readAll(saved).at(13 + 4)), 0);
@@ -402,13 +405,13 @@ void TestDataFolderLock::heldFolderOffersSavingElsewhere()
     });
     answerDateDialog(QDate(2003, 12, 12));
     if (onClosing) {
-        m_answers = {AnswerYes, AnswerYes};
+        m_answers = {MessageAnswer::Yes, MessageAnswer::Yes};
         QVERIFY(window.close());
         QCOMPARE(
             m_messages,
             QStringList(
-                {QStringLiteral("2: Sollen die Änderungen gespeichert werden ?"),
-                 QStringLiteral("1: ") + refusal +
+                {QStringLiteral("Warning: Sollen die Änderungen gespeichert werden ?"),
+                 QStringLiteral("Confirmation: ") + refusal +
                      QStringLiteral("\r\rSoll der Spieltag in einem anderen Ordner gespeichert werden ?")}));
     } else {
         clickChild(&window, "ButtonSpeichernUnter");
@@ -436,9 +439,9 @@ void TestDataFolderLock::dataFolderItselfIsRefusedForSavingElsewhere()
     SetFileChoiceHook([&](const QString&, const QString&) { return target; });
     answerDateDialog(QDate(2003, 12, 12));
     clickChild(&window, "ButtonSpeichernUnter");
-    QCOMPARE(m_messages,
-             QStringList{QStringLiteral("0: In den Datenordner kann erst wieder gespeichert werden, "
-                                        "wenn er frei ist. Bitte einen anderen Ordner wählen.")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral(
+                             "Information: In den Datenordner kann erst wieder gespeichert werden, "
+                             "wenn er frei ist. Bitte einen anderen Ordner wählen.")});
     QVERIFY(!QFile::exists(target));
     window.close();
 }
@@ -454,14 +457,15 @@ void TestDataFolderLock::lockThatCannotBeMadeLeavesTheFolderReadOnly()
         show(window);
     }
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first(),
-             QStringLiteral(
-                 "0: Im Datenordner \"%1\" kann die Sperrdatei \"Kegloria.lock\" nicht angelegt werden: "
-                 "Die Datei ist zu groß.\r\rOhne sie könnte ein anderer Rechner zur selben Zeit in den "
-                 "Ordner schreiben. Deshalb können hier Spieltage, Zahlungen und das Kassenbuch nur "
-                 "gelesen werden, bis die Sperrdatei angelegt werden kann; Kegloria versucht es alle "
-                 "paar Sekunden von selbst.")
-                 .arg(QDir::toNativeSeparators(folder())));
+    QCOMPARE(
+        m_messages.first(),
+        QStringLiteral(
+            "Information: Im Datenordner \"%1\" kann die Sperrdatei \"Kegloria.lock\" nicht angelegt werden: "
+            "Die Datei ist zu groß.\r\rOhne sie könnte ein anderer Rechner zur selben Zeit in den "
+            "Ordner schreiben. Deshalb können hier Spieltage, Zahlungen und das Kassenbuch nur "
+            "gelesen werden, bis die Sperrdatei angelegt werden kann; Kegloria versucht es alle "
+            "paar Sekunden von selbst.")
+            .arg(QDir::toNativeSeparators(folder())));
     QVERIFY(!button(window, "ButtonSpeichern")->isEnabled());
     QCOMPARE(line(window)->text(),
              QStringLiteral("Nur lesen: Die Sperrdatei kann nicht angelegt werden (Die Datei ist zu groß)."));
@@ -501,10 +505,10 @@ void TestDataFolderLock::lockTakenOverElsewhereStopsWriting()
 
     clickChild(&window, "ButtonSpeichern");
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(
-        m_messages.first().startsWith(QStringLiteral("0: Der Datenordner wurde inzwischen von einem anderen "
-                                                     "Kegloria übernommen")),
-        qPrintable(m_messages.first()));
+    QVERIFY2(m_messages.first().startsWith(
+                 QStringLiteral("Information: Der Datenordner wurde inzwischen von einem anderen "
+                                "Kegloria übernommen")),
+             qPrintable(m_messages.first()));
     QVERIFY(m_messages.first().contains(QStringLiteral("ist geöffnet von kassierer auf kasse-pc-2")));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!button(window, "ButtonSpeichern")->isEnabled());
@@ -531,7 +535,7 @@ void TestDataFolderLock::lockRemovedUnderneathIsMadeAgainBeforeSaving()
     window.close();
 }
 
-void TestDataFolderLock::cashBoxOffersNoSavingWhileReadOnly()
+void TestDataFolderLock::kasseOffersNoSavingWhileReadOnly()
 {
     holdByOtherComputer();
     GameDay day;

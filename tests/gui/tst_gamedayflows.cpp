@@ -36,7 +36,7 @@ const QString FixturePath = QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305
 const QString NotAGameDayFile = QStringLiteral("Datendatei nicht korrekt !");
 const QString DateRefused = QStringLiteral("Ungültiges Argument für Datumskodierung");
 
-using Message = QPair<int, QString>;
+using Message = QPair<MessageKind, QString>;
 
 // Acts on the next modal dialog once exec() has shown it.
 void onNextModal(std::function<void(QWidget*)> action, int attempts = 300)
@@ -154,13 +154,13 @@ void TestGameDayFlows::init()
     SetDataDirectoryForTesting(m_data);
     m_messages.clear();
     m_replaceQuestions.clear();
-    SetMessageHook([this](int kind, const QString& text) {
-        if (kind == MessageCautiousConfirmation) {
+    SetMessageHook([this](MessageKind kind, const QString& text) {
+        if (kind == MessageKind::CautiousConfirmation) {
             m_replaceQuestions << text;
-            return int(AnswerYes);
+            return MessageAnswer::Yes;
         }
         m_messages.append({kind, text});
-        return int(AnswerOk);
+        return MessageAnswer::Ok;
     });
 }
 
@@ -256,7 +256,7 @@ void TestGameDayFlows::saveDialogSteps()
     if (expected.isValid())
         QVERIFY(m_messages.isEmpty());
     else
-        QCOMPARE(m_messages, (QList<Message>{{3, DateRefused}}));
+        QCOMPARE(m_messages, (QList<Message>{{MessageKind::Error, DateRefused}}));
 }
 
 void TestGameDayFlows::saveDialogKeyboard()
@@ -403,10 +403,11 @@ void TestGameDayFlows::saveFlowReportsFailures()
     QCOMPARE(result.heading, QStringLiteral("Bowling-Ergebnisse vom 5. März 2003"));
     QCOMPARE(
         m_messages,
-        (QList<Message>{{3, QStringLiteral("I/O-Fehler %1\rDie Datei %2 konnte nicht geschrieben "
-                                           "werden: Ist kein Verzeichnis.")
-                                .arg(ENOTDIR)
-                                .arg(m_dir->filePath(QStringLiteral("Datei/DATEN/Bowling_20030305.BWL")))}}));
+        (QList<Message>{{MessageKind::Error,
+                         QStringLiteral("I/O-Fehler %1\rDie Datei %2 konnte nicht geschrieben "
+                                        "werden: Ist kein Verzeichnis.")
+                             .arg(ENOTDIR)
+                             .arg(m_dir->filePath(QStringLiteral("Datei/DATEN/Bowling_20030305.BWL")))}}));
 
     // A value the file cannot hold stops the save and keeps an earlier file.
     SetDataDirectoryForTesting(m_data);
@@ -419,35 +420,37 @@ void TestGameDayFlows::saveFlowReportsFailures()
     QVERIFY(!result.written);
     QCOMPARE(m_messages,
              (QList<Message>{
-                 {3, QStringLiteral(
-                         "Der Name \"Bartholomäus Mustermann\" von Spieler 7 ist länger als 15 Zeichen.")}}));
+                 {MessageKind::Error,
+                  QStringLiteral(
+                      "Der Name \"Bartholomäus Mustermann\" von Spieler 7 ist länger als 15 Zeichen.")}}));
     QCOMPARE(readAll(earlier), readAll(FixturePath));
 }
 
 void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay_data()
 {
     QTest::addColumn<QString>("existing");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MessageAnswer>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("written");
-    QTest::newRow("no file of that date") << "none" << int(AnswerNo) << false << true;
-    QTest::newRow("the same bytes") << "same" << int(AnswerNo) << false << true;
-    QTest::newRow("another game day, Nein") << "other" << int(AnswerNo) << true << false;
-    QTest::newRow("another game day, Ja") << "other" << int(AnswerYes) << true << true;
-    QTest::newRow("this window's last save, changed since") << "previous" << int(AnswerNo) << false << true;
+    QTest::newRow("no file of that date") << "none" << MessageAnswer::No << false << true;
+    QTest::newRow("the same bytes") << "same" << MessageAnswer::No << false << true;
+    QTest::newRow("another game day, Nein") << "other" << MessageAnswer::No << true << false;
+    QTest::newRow("another game day, Ja") << "other" << MessageAnswer::Yes << true << true;
+    QTest::newRow("this window's last save, changed since")
+        << "previous" << MessageAnswer::No << false << true;
     QTest::newRow("last save elsewhere, file changed since")
-        << "previous changed" << int(AnswerNo) << true << false;
+        << "previous changed" << MessageAnswer::No << true << false;
 }
 
 void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
 {
     QFETCH(QString, existing);
-    QFETCH(int, answer);
+    QFETCH(MessageAnswer, answer);
     QFETCH(bool, asked);
     QFETCH(bool, written);
     // The question is German on an English desktop too.
     const auto english = onAnEnglishDesktop();
-    SetMessageHook([this, answer](int kind, const QString& text) {
+    SetMessageHook([this, answer](MessageKind kind, const QString& text) {
         m_messages.append({kind, text});
         return answer;
     });
@@ -476,7 +479,7 @@ void TestGameDayFlows::saveFlowAsksBeforeReplacingAnotherGameDay()
     onNextModal([](QWidget* dialog) { click(dialog, "ButtonOKDatei"); });
     const SaveFlowResult result = RunSaveFlow(nullptr, day, &previous);
     const QList<Message> question{
-        {int(MessageCautiousConfirmation), QStringLiteral("Den Spieltag vom 5. März 2003 ersetzen?")}};
+        {MessageKind::CautiousConfirmation, QStringLiteral("Den Spieltag vom 5. März 2003 ersetzen?")}};
     QCOMPARE(m_messages, asked ? question : QList<Message>());
     QCOMPARE(result.written, written);
     // Declined, nothing happens: no heading, the file as it was.
@@ -525,7 +528,7 @@ void TestGameDayFlows::failedSaveKeepsTheEarlierFile()
     }
     QVERIFY(result.dateChosen);
     QVERIFY(!result.written);
-    QCOMPARE(m_messages, (QList<Message>{{3, message.arg(m_data)}}));
+    QCOMPARE(m_messages, (QList<Message>{{MessageKind::Error, message.arg(m_data)}}));
     QCOMPARE(readAll(earlier), readAll(FixturePath));
     QCOMPARE(QDir(m_data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files),
@@ -669,7 +672,7 @@ void TestGameDayFlows::loadFlowRefusesOtherSizes()
     const LoadFlowResult result = RunLoadFlow(nullptr, day);
     QVERIFY(!result.loaded);
     QVERIFY(result.heading.isEmpty());
-    QCOMPARE(m_messages, (QList<Message>{{0, NotAGameDayFile}}));
+    QCOMPARE(m_messages, (QList<Message>{{MessageKind::Information, NotAGameDayFile}}));
     QCOMPARE(snapshot(day), before);
 }
 
@@ -688,8 +691,9 @@ void TestGameDayFlows::loadFlowOpenFailure()
     const LoadFlowResult result = RunLoadFlow(nullptr, day);
     QVERIFY(!result.loaded);
     QCOMPARE(m_messages,
-             (QList<Message>{{0, QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(ENOENT)},
-                             {0, NotAGameDayFile}}));
+             (QList<Message>{{MessageKind::Information,
+                              QStringLiteral("Zugriffsfehler auf Bowlingdaten (Fehler %1)").arg(ENOENT)},
+                             {MessageKind::Information, NotAGameDayFile}}));
     QCOMPARE(snapshot(day), before);
 }
 
@@ -712,10 +716,10 @@ void TestGameDayFlows::loadFlowRefusesLinks()
     });
     const LoadFlowResult result = RunLoadFlow(nullptr, day);
     QVERIFY(!result.loaded);
-    QCOMPARE(m_messages,
-             (QList<Message>{{0, QStringLiteral("Die Datei ist eine Verknüpfung (ein Link) und wird "
-                                                "nicht gelesen; gelesen werden nur Dateien, die im "
-                                                "Datenverzeichnis selbst liegen.")}}));
+    QCOMPARE(m_messages, (QList<Message>{{MessageKind::Information,
+                                          QStringLiteral("Die Datei ist eine Verknüpfung (ein Link) und wird "
+                                                         "nicht gelesen; gelesen werden nur Dateien, die im "
+                                                         "Datenverzeichnis selbst liegen.")}}));
     QCOMPARE(snapshot(day), before);
     QCOMPARE(readAll(foreign), readAll(FixturePath));
     QVERIFY(QFileInfo(path).isSymLink());

@@ -2,6 +2,7 @@
 #include "gameday/FormBowlingWerte.h"
 #include "files/FormDatenordner.h"
 #include "GameDay.h"
+#include "GameDayFile.h"
 #include "widgets/MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
@@ -25,6 +26,14 @@ class TestInputDialogs : public QObject
 private:
     QStringList m_messages;
 
+    static QString refusal(int player, const QString& name)
+    {
+        return QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert werden können:"
+                              "\r\r%2\r\rBitte ändern Sie den Namen.")
+            .arg(player)
+            .arg(name);
+    }
+
     static void clickCell(QTableWidget* grid, int row, int column)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -41,9 +50,9 @@ private Q_SLOTS:
     void init()
     {
         m_messages.clear();
-        SetMessageHook([this](int, const QString& text) {
+        SetMessageHook([this](MessageKind, const QString& text) {
             m_messages << text;
-            return int(AnswerOk);
+            return MessageAnswer::Ok;
         });
     }
 
@@ -180,11 +189,52 @@ private Q_SLOTS:
             ->setText(QStringLiteral("Jörg €"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
 
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().contains(QStringLiteral("Spieler 10")));
+        QCOMPARE(m_messages, QStringList{refusal(10, QStringLiteral("Łukasz"))});
         QVERIFY(dialog.isVisible());
         QCOMPARE(day.player(1).Name, QStringLiteral("Spieler 1"));
         QCOMPARE(day.player(10).Name, QStringLiteral("Spieler 10"));
+    }
+
+    // The dialog asks the file's own encoder: what it takes, the save writes, and what the save
+    // would refuse never gets past OK.
+    void namesDialogTakesWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("umlauts and euro") << QStringLiteral("Jörg Müß €") << true;
+        QTest::newRow("Windows-1252's own letters") << QStringLiteral("Œlig Šimon Ÿ") << true;
+        QTest::newRow("typographic quotes and dash") << QStringLiteral("„Bo“ – ‰") << true;
+        QTest::newRow("Polish L") << QStringLiteral("Łukasz") << false;
+        QTest::newRow("Hungarian double acute") << QStringLiteral("Győző") << false;
+        QTest::newRow("c acute") << QStringLiteral("Ivić") << false;
+        QTest::newRow("Cyrillic") << QStringLiteral("Иван") << false;
+        QTest::newRow("emoji") << QStringLiteral("Bo 🎳") << false;
+    }
+
+    void namesDialogTakesWhatTheFileHolds()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        QCOMPARE(EncodeWindows1252(name).has_value(), held);
+        GameDay day;
+        TFormSpielerDialog dialog(day);
+        dialog.show();
+        dialog.findChild<QTableWidget*>(QStringLiteral("StringGrid2"))->item(2, 1)->setText(name);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOKWert")), Qt::LeftButton);
+
+        if (!held) {
+            QCOMPARE(m_messages, QStringList{refusal(10, name)});
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(day.player(10).Name, QStringLiteral("Spieler 10"));
+            return;
+        }
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(day.player(10).Name, name);
+        QString error;
+        const std::optional<QByteArray> bytes = EncodeGameDayFile(day, QStringLiteral("1.0"), &error);
+        QVERIFY2(bytes, qPrintable(error));
+        QCOMPARE(DecodeGameDayFile(*bytes)->Players[9].Name, name);
     }
 
     void namesDialogCancelChangesNothing()
@@ -211,24 +261,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("typeName");
         QTest::addColumn<bool>("togglePayment");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("nothing changed") << false << false << int(AnswerNo) << false << true;
-        QTest::newRow("typed name, Nein") << true << false << int(AnswerNo) << true << false;
-        QTest::newRow("typed name, Ja") << true << false << int(AnswerYes) << true << true;
-        QTest::newRow("payment switched, Nein") << false << true << int(AnswerNo) << true << false;
+        QTest::newRow("nothing changed") << false << false << MessageAnswer::No << false << true;
+        QTest::newRow("typed name, Nein") << true << false << MessageAnswer::No << true << false;
+        QTest::newRow("typed name, Ja") << true << false << MessageAnswer::Yes << true << true;
+        QTest::newRow("payment switched, Nein") << false << true << MessageAnswer::No << true << false;
     }
 
     void namesDialogEscapeAsksWhenNamesChanged()
     {
         QFETCH(bool, typeName);
         QFETCH(bool, togglePayment);
-        QFETCH(int, answer);
+        QFETCH(MessageAnswer, answer);
         QFETCH(bool, asked);
         QFETCH(bool, closed);
-        QList<int> kinds;
-        SetMessageHook([&](int kind, const QString& text) {
+        QList<MessageKind> kinds;
+        SetMessageHook([&](MessageKind kind, const QString& text) {
             kinds << kind;
             m_messages << text;
             return answer;
@@ -249,8 +299,8 @@ private Q_SLOTS:
             clickCell(grid, 5, 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(m_messages, asked ? QStringList{QStringLiteral("Eingabe verwerfen?")} : QStringList{});
-        const QList<int> questionKind{int(MessageCautiousConfirmation)};
-        QCOMPARE(kinds, asked ? questionKind : QList<int>());
+        const QList<MessageKind> questionKind{MessageKind::CautiousConfirmation};
+        QCOMPARE(kinds, asked ? questionKind : QList<MessageKind>());
         QCOMPARE(dialog.isVisible(), !closed);
         if (typeName)
             QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("Meier"));

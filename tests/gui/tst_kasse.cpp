@@ -130,7 +130,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_messages;
-    std::deque<int> m_answers;
+    std::deque<MessageAnswer> m_answers;
 };
 
 void TestKasse::initTestCase()
@@ -152,11 +152,11 @@ void TestKasse::init()
     SetDataDirectoryForTesting(folder());
     m_messages.clear();
     m_answers.clear();
-    SetMessageHook([this](int kind, const QString& text) {
-        m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
+    SetMessageHook([this](MessageKind kind, const QString& text) {
+        m_messages << MessageRecord(kind, text);
         if (m_answers.empty())
-            return int(AnswerOk);
-        const int answer = m_answers.front();
+            return MessageAnswer::Ok;
+        const MessageAnswer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     });
@@ -238,7 +238,7 @@ void TestKasse::recordsPaymentsForALoadedGameDay()
     QCOMPARE(shown, QStringList({"Meier|3,25 EUR|0,00 EUR|3,25 EUR|0,00 EUR|0,00 EUR|",
                                  "Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|0,00 EUR|",
                                  "Schulz|2,75 EUR|0,00 EUR|2,75 EUR|0,00 EUR|0,00 EUR|"}));
-    QCOMPARE(m_messages, QStringList({"3: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
+    QCOMPARE(m_messages, QStringList({"Error: 'zwei Euro' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
     QCOMPARE(paidIn(folder(), March5, "Meier"), Cents(325));
     QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(80));
     QCOMPARE(paidIn(folder(), March5, "Schulz"), Cents(275));
@@ -331,7 +331,7 @@ void TestKasse::unsavedDayIsOfferedForSaving()
     QTest::mouseClick(child<QCheckBox>(&window, "CheckBoxFehl5"), Qt::LeftButton);
     QVERIFY(window.hasUnsavedChanges());
 
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QString title;
     onNextDialog([&](QWidget* dialog) {
         dialog->findChild<QCalendarWidget*>(QStringLiteral("KalenderSpieltag"))
@@ -345,7 +345,7 @@ void TestKasse::unsavedDayIsOfferedForSaving()
     clickChild(&window, "ButtonKasse");
 
     QCOMPARE(m_messages,
-             QStringList({"2: Der Spieltag im Fenster ist nicht gespeichert. Zahlungen werden unter "
+             QStringList({"Warning: Der Spieltag im Fenster ist nicht gespeichert. Zahlungen werden unter "
                           "dem Datum des gespeicherten Spieltags eingetragen.\r\rSoll er jetzt "
                           "gespeichert werden ?"}));
     QTRY_COMPARE(title, QStringLiteral("Kasse – Spieltag vom 26. März 2003"));
@@ -362,7 +362,7 @@ void TestKasse::cancelledSaveOpensNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(child<QCheckBox>(&window, "CheckBoxFehl5"), Qt::LeftButton);
 
-    m_answers = {AnswerCancel};
+    m_answers = {MessageAnswer::Cancel};
     clickChild(&window, "ButtonKasse");
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(!QApplication::activeModalWidget());
@@ -424,26 +424,27 @@ void TestKasse::creditOnlyWhenConfirmedAndTakingBackIsKept()
     clickCell(players, 1, 0);
     auto* amount = child<QLineEdit>(&dialog, "EditKasseBetrag");
     // Müller owes 1,55 over the book; 5,00 is more than that.
-    m_answers = {AnswerNo};
+    m_answers = {MessageAnswer::No};
     QTest::keyClick(players, '5');
     QTest::keyClick(amount, Qt::Key_Return);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].startsWith("1: Für Müller sind nur 1,55 EUR offen. Sollen die übrigen 3,45 EUR als "
-                                      "Guthaben eingetragen werden?"),
+    QVERIFY2(m_messages[0].startsWith(
+                 "Confirmation: Für Müller sind nur 1,55 EUR offen. Sollen die übrigen 3,45 EUR als "
+                 "Guthaben eingetragen werden?"),
              qPrintable(m_messages[0]));
     QCOMPARE(paidIn(folder(), March5, QStringLiteral("Müller")), Cents(0));
     QCOMPARE(amount->text(), QStringLiteral("5"));
 
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::keyClick(amount, Qt::Key_Return);
     QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|1,05 EUR|1,05 EUR|0,00 EUR|0,00 EUR|3,45 EUR|"));
     QCOMPARE(row(&dialog, "TableKasseOffen", 1), QStringLiteral("Müller|1,55 EUR|5,00 EUR|0,00 EUR|3,45 EUR"));
 
     // Taken back after a question; the history keeps both entries.
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     clickCell(players, 1, 0);
     clickChild(&dialog, "ButtonKasseZuruecknehmen");
-    QVERIFY2(m_messages.last().startsWith("1: Soll die Zahlung von Müller über 5,00 EUR vom "),
+    QVERIFY2(m_messages.last().startsWith("Confirmation: Soll die Zahlung von Müller über 5,00 EUR vom "),
              qPrintable(m_messages.last()));
     QCOMPARE(row(&dialog, "TableKasse", 1), QStringLiteral("Müller|1,05 EUR|0,00 EUR|1,05 EUR|0,00 EUR|0,00 EUR|"));
     LedgerDatabase db;
@@ -524,7 +525,7 @@ void TestKasse::renamedMemberKeepsHisPayments()
     auto answers = std::make_shared<QStringList>(QStringList{"Meier", "", ""});
     auto asked = std::make_shared<QStringList>();
     // The file of the date holds the day as loaded: replacing it is asked first.
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     saveGameDay(&window, March12, [answers, asked] { answerMemberNames(answers, asked); });
     QTRY_COMPARE(asked->size(), 3);
     QVERIFY2(asked->at(0).contains("\"Meier-Lena\""), qPrintable(asked->at(0)));
@@ -540,7 +541,7 @@ void TestKasse::renamedMemberKeepsHisPayments()
     QCOMPARE(renamed->Dues.size(), size_t(3));
     // Asked once: saving again asks nothing.
     asked->clear();
-    m_answers = {AnswerYes, AnswerYes};
+    m_answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     saveGameDay(&window, March12);
     QCoreApplication::processEvents();
     QVERIFY(asked->isEmpty());
@@ -576,7 +577,7 @@ void TestKasse::paidDaySavedAgainIsTold()
     QTRY_COMPARE(day.player(1).Pins, 190);
 
     m_messages.clear();
-    m_answers = {AnswerYes, AnswerOk};
+    m_answers = {MessageAnswer::Yes, MessageAnswer::Ok};
     saveGameDay(&window, March5);
     QTRY_VERIFY(!m_messages.isEmpty());
     const QString told = m_messages.filter("Mitglieder mit Zahlungen").value(0);
@@ -686,7 +687,7 @@ void TestKasse::typedExpenseInTheCashBook()
     QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchText"), "Spende");
     QTest::keyClicks(child<QLineEdit>(&book, "EditKassenbuchBetrag"), "1,2,3");
     clickChild(&book, "ButtonKassenbuchEintragen");
-    QCOMPARE(m_messages, QStringList({"3: '1,2,3' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
+    QCOMPARE(m_messages, QStringList({"Error: '1,2,3' ist kein gültiger Betrag (zum Beispiel 12,50)."}));
     QCOMPARE(gridOf(&book, "TableKassenbuch")->rowCount(), 1);
     QCOMPARE(child<QLineEdit>(&book, "EditKassenbuchText")->text(), QStringLiteral("Spende"));
     book.close();
@@ -706,18 +707,19 @@ void TestKasse::yearClosingAsksFirst()
     auto* closing = child<QPushButton>(&book, "ButtonKassenbuchAbschluss");
     auto* reopening = child<QPushButton>(&book, "ButtonKassenbuchOeffnen");
     const QString question = QStringLiteral(
-        "1: Soll das Jahr 2003 abgeschlossen werden (Jahresabschluss) ?\r\rDanach können seine Einträge und "
+        "Confirmation: Soll das Jahr 2003 abgeschlossen werden (Jahresabschluss) ?\r\rDanach können seine "
+        "Einträge und "
         "Zahlungen nicht mehr geändert werden; der Endbestand von 55,00 EUR ist der Anfangsbestand von "
         "2004.");
 
-    m_answers = {AnswerNo};
+    m_answers = {MessageAnswer::No};
     QTest::mouseClick(closing, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{question});
     QVERIFY(!book.Book()->Closed);
     QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
 
     m_messages.clear();
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(closing, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{question});
     QVERIFY(book.Book()->Closed);
@@ -736,14 +738,14 @@ void TestKasse::yearClosingAsksFirst()
 
     // Reopening asks too.
     m_messages.clear();
-    m_answers = {AnswerNo, AnswerYes};
+    m_answers = {MessageAnswer::No, MessageAnswer::Yes};
     QTest::mouseClick(reopening, Qt::LeftButton);
     QVERIFY(book.Book()->Closed);
     QTest::mouseClick(reopening, Qt::LeftButton);
     QVERIFY(!book.Book()->Closed);
     QCOMPARE(m_messages.size(), 2);
     QVERIFY(m_messages.at(0).startsWith(
-        QStringLiteral("1: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
+        QStringLiteral("Confirmation: Soll der Jahresabschluss 2003 zurückgenommen werden ?")));
     QVERIFY(child<QLineEdit>(&book, "EditKassenbuchText")->isEnabled());
     book.close();
 }
@@ -767,10 +769,11 @@ void TestKasse::cashBookPrintedAndExported()
         return QFileInfo(suggested).fileName().endsWith(".pdf") ? m_dir->filePath("Buch.pdf")
                                                                 : m_dir->filePath("Buch.csv");
     });
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     clickChild(&book, "ButtonKassenbuchDruck");
-    QCOMPARE(m_messages, QStringList({"1: Es ist kein Drucker eingerichtet.\r\rSollen die Seiten des "
-                                      "Kassenbuchs 2003 stattdessen als PDF-Datei gespeichert werden?"}));
+    QCOMPARE(m_messages,
+             QStringList({"Confirmation: Es ist kein Drucker eingerichtet.\r\rSollen die Seiten des "
+                          "Kassenbuchs 2003 stattdessen als PDF-Datei gespeichert werden?"}));
     m_messages.clear();
     clickChild(&book, "ButtonKassenbuchCsv");
     QCOMPARE(offered, QStringList({"Kassenbuch_2003.pdf", "Kassenbuch_2003.csv"}));
@@ -812,7 +815,7 @@ void TestKasse::folderOpenElsewhereOnlyReads()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!child<QPushButton>(&window, "ButtonSpeichern")->isEnabled());
-    QCOMPARE(m_messages, QStringList{"0: " + refusal});
+    QCOMPARE(m_messages, QStringList{"Information: " + refusal});
     window.close();
 
     {
@@ -858,7 +861,7 @@ void TestKasse::saveRightAtTheStartWaitsForTheFolderLock()
     QVERIFY(!save->isEnabled());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().contains(QStringLiteral("ist geöffnet von")), qPrintable(m_messages.first()));
-    QCOMPARE(DataFolderWriteRefusal(), m_messages.first().mid(3));
+    QCOMPARE(m_messages.first(), MessageRecord(MessageKind::Information, DataFolderWriteRefusal()));
     QCoreApplication::processEvents();
     QCOMPARE(*dialogs, 0);
     // The first picture then hands over nothing more.
@@ -872,29 +875,34 @@ void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
 {
     // "@" stands for a fresh temporary folder that holds the file "datei".
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MessageAnswer>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("chosen");
-    QTest::newRow("empty") << "" << int(AnswerOk) << QStringList{"3: Bitte einen Ordner angeben."} << false;
-    QTest::newRow("relative") << "DATEN" << int(AnswerOk)
-                              << QStringList{"3: \"DATEN\" ist kein vollständiger Pfad eines Ordners."} << false;
-    QTest::newRow("a file") << "@/datei" << int(AnswerOk)
-                            << QStringList{"3: \"@/datei\" ist eine Datei, kein Ordner. Bitte einen Ordner angeben."}
-                            << false;
-    QTest::newRow("missing, not made") << "@/Verein/DATEN" << int(AnswerNo)
-                                       << QStringList{"1: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
-                                                      "angelegt werden?"}
-                                       << false;
-    QTest::newRow("missing, made") << "@/Verein/DATEN" << int(AnswerYes)
-                                   << QStringList{"1: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
-                                                  "angelegt werden?",
-                                                  "0: Kegloria benutzt den Ordner \"@/Verein/DATEN\" ab dem "
-                                                  "nächsten Start."}
-                                   << true;
+    QTest::newRow("empty") << "" << MessageAnswer::Ok << QStringList{"Error: Bitte einen Ordner angeben."}
+                           << false;
+    QTest::newRow("relative") << "DATEN" << MessageAnswer::Ok
+                              << QStringList{"Error: \"DATEN\" ist kein vollständiger Pfad eines Ordners."}
+                              << false;
+    QTest::newRow("a file")
+        << "@/datei" << MessageAnswer::Ok
+        << QStringList{"Error: \"@/datei\" ist eine Datei, kein Ordner. Bitte einen Ordner angeben."}
+        << false;
+    QTest::newRow("missing, not made")
+        << "@/Verein/DATEN" << MessageAnswer::No
+        << QStringList{"Confirmation: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
+                       "angelegt werden?"}
+        << false;
+    QTest::newRow("missing, made")
+        << "@/Verein/DATEN" << MessageAnswer::Yes
+        << QStringList{"Confirmation: Den Ordner \"@/Verein/DATEN\" gibt es nicht. Soll er "
+                       "angelegt werden?",
+                       "Information: Kegloria benutzt den Ordner \"@/Verein/DATEN\" ab dem "
+                       "nächsten Start."}
+        << true;
     QTest::newRow("missing, cannot be made")
-        << "@/datei/DATEN" << int(AnswerYes)
-        << QStringList{"1: Den Ordner \"@/datei/DATEN\" gibt es nicht. Soll er angelegt werden?",
-                       "3: Der Ordner \"@/datei/DATEN\" konnte nicht angelegt werden. Bitte einen Ordner "
+        << "@/datei/DATEN" << MessageAnswer::Yes
+        << QStringList{"Confirmation: Den Ordner \"@/datei/DATEN\" gibt es nicht. Soll er angelegt werden?",
+                       "Error: Der Ordner \"@/datei/DATEN\" konnte nicht angelegt werden. Bitte einen Ordner "
                        "wählen, in dem Sie Ordner anlegen dürfen."}
         << false;
 }
@@ -904,7 +912,7 @@ void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder_data()
 void TestKasse::dataFolderChoiceRefusesWhatIsNoFolder()
 {
     QFETCH(QString, typed);
-    QFETCH(int, answer);
+    QFETCH(MessageAnswer, answer);
     QFETCH(QStringList, messages);
     QFETCH(bool, chosen);
     QTemporaryDir place;

@@ -34,9 +34,9 @@ private Q_SLOTS:
         SetDataDirectoryForTesting(folder());
         m_messages.clear();
         m_answers.clear();
-        SetMessageHook([this](int kind, const QString& text) {
-            m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
-            return m_answers.isEmpty() ? int(AnswerOk) : m_answers.takeFirst();
+        SetMessageHook([this](MessageKind kind, const QString& text) {
+            m_messages << MessageRecord(kind, text);
+            return m_answers.isEmpty() ? MessageAnswer::Ok : m_answers.takeFirst();
         });
     }
     void cleanup()
@@ -54,7 +54,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_messages;
-    QList<int> m_answers;
+    QList<MessageAnswer> m_answers;
 };
 
 void TestKassenbuch::deletingLeavesTheNextEntryReadyToDelete()
@@ -77,7 +77,7 @@ void TestKassenbuch::deletingLeavesTheNextEntryReadyToDelete()
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, 1)).center());
     QVERIFY(remove->isEnabled());
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(table->rowCount(), 2);
     // The row that moved up is the current one, and it can be deleted at once.
@@ -87,12 +87,12 @@ void TestKassenbuch::deletingLeavesTheNextEntryReadyToDelete()
 
     // The last entry deleted: the one before is current and deletable.
     table->setCurrentCell(1, 1);
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->currentRow(), 0);
     QVERIFY(remove->isEnabled());
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(table->rowCount(), 0);
     QVERIFY(!remove->isEnabled());
@@ -117,7 +117,7 @@ void TestKassenbuch::reopeningAsksOnlyWhenItCanBeDone()
 
     // 2025 is closed too: no question, at once what to do first.
     QTest::mouseClick(reopen, Qt::LeftButton);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("0: Der Jahresabschluss 2024 kann jetzt nicht "
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Information: Der Jahresabschluss 2024 kann jetzt nicht "
                                                     "zurückgenommen werden.\r\rZuerst muss das Jahr 2025 "
                                                     "wieder geöffnet werden.")});
     QVERIFY(book.Book()->Closed);
@@ -126,19 +126,21 @@ void TestKassenbuch::reopeningAsksOnlyWhenItCanBeDone()
     auto* years = book.findChild<QComboBox*>(QStringLiteral("ComboBoxKassenbuchJahr"));
     years->setCurrentIndex(years->findData(2025));
     m_messages.clear();
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(reopen, Qt::LeftButton);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith(QStringLiteral("1: Soll der Jahresabschluss 2025 zurückgenommen")));
+    QVERIFY(m_messages.first().startsWith(
+        QStringLiteral("Confirmation: Soll der Jahresabschluss 2025 zurückgenommen")));
     QVERIFY(!book.Book()->Closed);
 
     // Then 2024 in turn.
     years->setCurrentIndex(years->findData(2024));
     m_messages.clear();
-    m_answers = {AnswerYes};
+    m_answers = {MessageAnswer::Yes};
     QTest::mouseClick(reopen, Qt::LeftButton);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith(QStringLiteral("1: Soll der Jahresabschluss 2024 zurückgenommen")));
+    QVERIFY(m_messages.first().startsWith(
+        QStringLiteral("Confirmation: Soll der Jahresabschluss 2024 zurückgenommen")));
     QVERIFY(!book.Book()->Closed);
     book.close();
 }

@@ -292,11 +292,12 @@ private Q_SLOTS:
         clashes << sharedAccelerators(QStringLiteral("file dialog"), &files);
 
         SetMessageHook({});
-        for (int kind = 0; kind <= 4; ++kind) {
+        for (MessageKind kind : {MessageKind::Information, MessageKind::Confirmation, MessageKind::Warning,
+                                 MessageKind::Error, MessageKind::Plain}) {
             onNextDialog([&clashes, kind](QWidget* box) {
-                clashes << sharedAccelerators(QStringLiteral("message box %1").arg(kind), box);
+                clashes << sharedAccelerators(QStringLiteral("message box %1").arg(int(kind)), box);
             });
-            ShowMessageWithBeep(MessageKind(kind), QStringLiteral("Text"));
+            ShowMessageWithBeep(kind, QStringLiteral("Text"));
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
     }

@@ -28,7 +28,7 @@ namespace
 {
 
 struct Message {
-    int kind;
+    MessageKind kind;
     QString text;
 };
 
@@ -103,7 +103,7 @@ class TestMainWindow : public QObject
 private:
     QTemporaryDir m_dir;
     QList<Message> m_messages;
-    int m_answer = AnswerOk;
+    MessageAnswer m_answer = MessageAnswer::Ok;
 
     void showWindow(TFormBowling& window)
     {
@@ -124,8 +124,8 @@ private Q_SLOTS:
         SetDataDirectoryForTesting(m_dir.filePath(QStringLiteral("DATEN")));
         qunsetenv("KEGLORIA_DEV");
         m_messages.clear();
-        m_answer = AnswerOk;
-        SetMessageHook([this](int kind, const QString& text) {
+        m_answer = MessageAnswer::Ok;
+        SetMessageHook([this](MessageKind kind, const QString& text) {
             m_messages.append({kind, text});
             return m_answer;
         });
@@ -212,7 +212,7 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].kind, 0);
+        QCOMPARE(m_messages[0].kind, MessageKind::Information);
         QCOMPARE(m_messages[0].text, QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                                     "Eingegebene Daten können nicht gespeichert werden."));
         QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ButtonSpeichern"))->isEnabled());
@@ -284,15 +284,15 @@ private Q_SLOTS:
 
     void rightClickOnAPlayerWithThrows_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("Nein") << int(AnswerNo) << false;
-        QTest::newRow("Ja") << int(AnswerYes) << true;
+        QTest::newRow("Nein") << MessageAnswer::No << false;
+        QTest::newRow("Ja") << MessageAnswer::Yes << true;
     }
 
     void rightClickOnAPlayerWithThrows()
     {
-        QFETCH(int, answer);
+        QFETCH(MessageAnswer, answer);
         QFETCH(bool, opens);
         GameDay day;
         TFormBowling window(day);
@@ -315,7 +315,7 @@ private Q_SLOTS:
             });
         rightClick(&window, 3, 0);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].kind, 1);
+        QCOMPARE(m_messages[0].kind, MessageKind::Confirmation);
         QCOMPARE(m_messages[0].text, QStringLiteral("Für <b>Bo</b> existieren bereits Ergebnisse !\r\r"
                                                     "Sollen diese Ergebnisse überschrieben werden ?"));
         QTRY_COMPARE(opened, opens);
@@ -453,7 +453,7 @@ private Q_SLOTS:
             QVERIFY(m_messages.isEmpty());
         } else {
             QTRY_COMPARE(m_messages.size(), 1);
-            QCOMPARE(m_messages[0].kind, 3);
+            QCOMPARE(m_messages[0].kind, MessageKind::Error);
             QCOMPARE(m_messages[0].text, message);
             QCOMPARE(day.player(2).Pins, 150);
             // Nothing repeats, and the computation goes on with the next change.
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownCaption, caption);
         QCOMPARE(m_messages.size(), message ? 1 : 0);
         if (message) {
-            QCOMPARE(m_messages[0].kind, 0);
+            QCOMPARE(m_messages[0].kind, MessageKind::Information);
             QCOMPARE(m_messages[0].text, QStringLiteral("Hier könnte ein Eingabe-Dialog erscheinen,\r"
                                                         "der die Änderung der Koeffizienten zuläßt !"));
         }

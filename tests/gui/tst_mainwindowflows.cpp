@@ -71,7 +71,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
     QStringList m_messages;
-    std::deque<int> m_answers;
+    std::deque<MessageAnswer> m_answers;
 };
 
 void TestMainWindowFlows::initTestCase()
@@ -87,11 +87,12 @@ void TestMainWindowFlows::init()
     SetDataDirectoryForTesting(m_dataDir->path());
     m_messages.clear();
     m_answers.clear();
-    SetMessageHook([this](int kind, const QString& text) {
-        m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
+    SetMessageHook([this](MessageKind kind, const QString& text) {
+        m_messages << MessageRecord(kind, text);
         if (m_answers.empty())
-            return int(kind == 1 || kind == 2 ? AnswerYes : AnswerOk);
-        const int answer = m_answers.front();
+            return kind == MessageKind::Confirmation || kind == MessageKind::Warning ? MessageAnswer::Yes
+                                                                                     : MessageAnswer::Ok;
+        const MessageAnswer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     });
@@ -197,7 +198,7 @@ void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
         clickChild(dialog, "ButtonOKDatei");
     });
     // The file holds another game day: the cashier says yes to replacing it.
-    m_answers = {AnswerYes, AnswerOk};
+    m_answers = {MessageAnswer::Yes, MessageAnswer::Ok};
     {
         // The disk fills up half way through the file (a file-size limit stands for it).
         FileSizeLimit limit{1000};
@@ -206,9 +207,10 @@ void TestMainWindowFlows::failedSaveKeepsTheWindowAndItsGameDay()
         QTRY_COMPARE(m_messages.size(), 2);
     }
 
-    QCOMPARE(m_messages.takeFirst(), QStringLiteral("5: Den Spieltag vom 5. März 2003 ersetzen?"));
+    QCOMPARE(m_messages.takeFirst(),
+             QStringLiteral("CautiousConfirmation: Den Spieltag vom 5. März 2003 ersetzen?"));
     QCOMPARE(m_messages,
-             QStringList{QStringLiteral("3: I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: "
+             QStringList{QStringLiteral("Error: I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: "
                                         "Die Datei ist zu groß.")
                              .arg(earlier)});
     QVERIFY(window.isVisible());
@@ -232,7 +234,8 @@ void TestMainWindowFlows::readOnlyDataFolderStillLoads()
     TFormBowling window(day);
     show(window);
     // The message names the folder and says it is read-only, not that it is missing.
-    QCOMPARE(m_messages, QStringList{QStringLiteral("0: ") + ReadOnlyDataFolderMessage(DataDirectory())});
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Information: ") + ReadOnlyDataFolderMessage(DataDirectory())});
     QVERIFY(m_messages.first().contains(QDir::toNativeSeparators(m_dataDir->path())));
     QVERIFY(m_messages.first().contains(QStringLiteral("nur lesbar")));
     QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ButtonSpeichern"))->isEnabled());
@@ -275,17 +278,17 @@ void TestMainWindowFlows::longNameIsSavedAsItsFirst15Characters()
 
 void TestMainWindowFlows::closingWithUnsavedChangesAsks_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MessageAnswer>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("Abbrechen goes back") << int(AnswerCancel) << false << false;
-    QTest::newRow("Nein closes without saving") << int(AnswerNo) << true << false;
-    QTest::newRow("Ja saves, then closes") << int(AnswerYes) << true << true;
+    QTest::newRow("Abbrechen goes back") << MessageAnswer::Cancel << false << false;
+    QTest::newRow("Nein closes without saving") << MessageAnswer::No << true << false;
+    QTest::newRow("Ja saves, then closes") << MessageAnswer::Yes << true << true;
 }
 
 void TestMainWindowFlows::closingWithUnsavedChangesAsks()
 {
-    QFETCH(int, answer);
+    QFETCH(MessageAnswer, answer);
     QFETCH(bool, closed);
     QFETCH(bool, saved);
     GameDay day;
@@ -311,7 +314,8 @@ void TestMainWindowFlows::closingWithUnsavedChangesAsks()
         });
     clickChild(&window, "ButtonEnde");
 
-    QCOMPARE(m_messages, QStringList({QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")}));
+    QCOMPARE(m_messages,
+             QStringList({QStringLiteral("Warning: Sollen die Änderungen gespeichert werden ?")}));
     QCOMPARE(window.isVisible(), !closed);
     QCOMPARE(QFile::exists(m_dataDir->filePath("Bowling_20030305.BWL")), saved);
 }
@@ -324,14 +328,15 @@ void TestMainWindowFlows::loadingAsksBeforeChangesAreLost()
     show(window);
     QTest::mouseClick(participationBox(&window, 2), Qt::LeftButton);
 
-    m_answers = {AnswerCancel};
+    m_answers = {MessageAnswer::Cancel};
     clickChild(&window, "ButtonLaden");
-    QCOMPARE(m_messages, QStringList({QStringLiteral("2: Sollen die Änderungen gespeichert werden ?")}));
+    QCOMPARE(m_messages,
+             QStringList({QStringLiteral("Warning: Sollen die Änderungen gespeichert werden ?")}));
     QCOMPARE(int(day.player(2).Participation), 0);
     QCOMPARE(panel(&window, "LabelSpieltag"), QStringLiteral("Bowling-Ergebnisse"));
 
     // "Nein" goes on to the file dialog without saving.
-    m_answers = {AnswerNo};
+    m_answers = {MessageAnswer::No};
     onNextDialog([](QWidget* dialog) {
         dialog->findChild<QListWidget*>(QStringLiteral("FileListBoxDaten"))->setCurrentRow(0);
         clickChild(dialog, "ButtonOKDatei");

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, chapter);
         QTemporaryDir dir;
         SetDataDirectoryForTesting(dir.path());
-        SetMessageHook([](int, const QString&) { return int(AnswerOk); });
+        SetMessageHook([](MessageKind, const QString&) { return MessageAnswer::Ok; });
         GameDay day;
         {
             std::unique_ptr<QWidget> w;
@@ -181,9 +181,9 @@ private Q_SLOTS:
     {
         GameDay day;
         QStringList messages;
-        SetMessageHook([&messages](int, const QString& text) {
+        SetMessageHook([&messages](MessageKind, const QString& text) {
             messages << text;
-            return int(AnswerOk);
+            return MessageAnswer::Ok;
         });
         {
             TFormPinEingabe entry(day, 1);

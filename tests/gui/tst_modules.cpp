@@ -40,7 +40,7 @@ void TestModules::init()
     m_messages.clear();
     SetMessageHook([this](MessageKind kind, const QString& text) {
         m_messages.append({kind, text});
-        return int(AnswerOk);
+        return MessageAnswer::Ok;
     });
 }
 
@@ -84,7 +84,7 @@ void TestModules::printingWithoutItsModuleSaysWhyAndPrintsNothing()
                   [&drawn](QPagedPaintDevice&) { return drawn = true; });
     QVERIFY(!drawn);
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first().first, MessageError);
+    QCOMPARE(m_messages.first().first, MessageKind::Error);
     QCOMPARE(m_messages.first().second,
              QStringLiteral("Die Bowling-Regeln konnten nicht gedruckt werden.\r\rDer Programmteil "
                             "„kegloria-print“ konnte nicht geladen werden.\rDie Datei fehlt."));

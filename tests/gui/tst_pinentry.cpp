@@ -89,10 +89,10 @@ class TestPinEntry : public QObject
 
 private:
     GameDay m_day;
-    QList<QPair<int, QString>> m_messages;
+    QList<QPair<MessageKind, QString>> m_messages;
     // The question before typed throws are thrown away, and its answer.
     QStringList m_discardQuestions;
-    int m_discardAnswer = AnswerYes;
+    MessageAnswer m_discardAnswer = MessageAnswer::Yes;
     // A stored sheet to correct, or none for a blank entry.
     const ThrowSheetBytes* m_stored = nullptr;
 
@@ -140,13 +140,13 @@ private Q_SLOTS:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_day.player(3).Name = QStringLiteral("Meier");
-        SetMessageHook([this](int kind, const QString& text) {
-            if (kind == MessageCautiousConfirmation) {
+        SetMessageHook([this](MessageKind kind, const QString& text) {
+            if (kind == MessageKind::CautiousConfirmation) {
                 m_discardQuestions << text;
                 return m_discardAnswer;
             }
             m_messages.append({kind, text});
-            return int(AnswerOk);
+            return MessageAnswer::Ok;
         });
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         m_messages.clear();
         m_discardQuestions.clear();
-        m_discardAnswer = AnswerYes;
+        m_discardAnswer = MessageAnswer::Yes;
         m_stored = nullptr;
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
         const bool helpAsked = keys.contains(QLatin1Char('?'));
         QCOMPARE(m_messages.size(), helpAsked ? 1 : 0);
         if (helpAsked) {
-            QCOMPARE(m_messages.first().first, 0);
+            QCOMPARE(m_messages.first().first, MessageKind::Information);
             QCOMPARE(m_messages.first().second, TFormPinEingabe::helpText());
         }
     }
@@ -404,7 +404,7 @@ private Q_SLOTS:
 
     void closeBoxAnsweredNoKeepsTheGame()
     {
-        m_discardAnswer = AnswerNo;
+        m_discardAnswer = MessageAnswer::No;
         const PinEntryOutcome outcome = runDialog(
             [this](QDialog* dialog) {
                 typeKeys(ExampleGame);
@@ -429,11 +429,11 @@ private Q_SLOTS:
                 defaultButton = b->defaultButton()->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        const int answer =
-            ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"));
+        const MessageAnswer answer =
+            ShowMessageWithBeep(MessageKind::CautiousConfirmation, QStringLiteral("Eingabe verwerfen?"));
         initTestCase();
         QCOMPARE(defaultButton, QStringLiteral("&Nein"));
-        QCOMPARE(answer, int(AnswerNo));
+        QCOMPARE(answer, MessageAnswer::No);
     }
 
     void escapeKeepsTheDialogOpen()

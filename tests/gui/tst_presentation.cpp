@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void init()
     {
-        SetMessageHook([](int, const QString&) { return int(AnswerOk); });
+        SetMessageHook([](MessageKind, const QString&) { return MessageAnswer::Ok; });
     }
 
     void cleanup()
@@ -285,13 +285,13 @@ private Q_SLOTS:
     void messageBoxesOpenCentred()
     {
         SetMessageHook({});
-        for (int kind = 0; kind <= 4; ++kind) {
+        for (MessageKind kind : {MessageKind::Information, MessageKind::Confirmation, MessageKind::Warning,
+                                 MessageKind::Error, MessageKind::Plain}) {
             QPoint off(999, 999);
             onNextDialog([&off](QWidget* box) { off = offCentre(box); });
-            ShowMessageWithBeep(MessageKind(kind),
-                                QStringLiteral("Eine längere Meldung,\rdie zwei Zeilen hat."));
+            ShowMessageWithBeep(kind, QStringLiteral("Eine längere Meldung,\rdie zwei Zeilen hat."));
             QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
-                     qPrintable(QStringLiteral("kind %1: %2, %3").arg(kind).arg(off.x()).arg(off.y())));
+                     qPrintable(QStringLiteral("kind %1: %2, %3").arg(int(kind)).arg(off.x()).arg(off.y())));
         }
     }
 

@@ -137,7 +137,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QList<QPair<int, QString>> m_messages;
+    QList<QPair<MessageKind, QString>> m_messages;
     QStringList m_suggestions;
 };
 
@@ -156,9 +156,9 @@ void TestPrinting::init()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     m_messages.clear();
     m_suggestions.clear();
-    SetMessageHook([this](int kind, const QString& text) {
+    SetMessageHook([this](MessageKind kind, const QString& text) {
         m_messages.append({kind, text});
-        return int(AnswerYes);
+        return MessageAnswer::Yes;
     });
     SetFileChoiceHook([](const QString&, const QString&) { return QString(); });
 }
@@ -339,10 +339,10 @@ void TestPrinting::printButtonSavesPdfWithoutPrinter()
     memo->insertPlainText("\nNachtrag des Kassierers");
 
     QList<bool> enabledDuringPrint;
-    SetMessageHook([&](int kind, const QString& text) {
+    SetMessageHook([&](MessageKind kind, const QString& text) {
         m_messages.append({kind, text});
         enabledDuringPrint << ok->isEnabled() << print->isEnabled();
-        return int(AnswerYes);
+        return MessageAnswer::Yes;
     });
     const QString target = m_dir.filePath("meine-regeln"); // the suffix is added
     SetFileChoiceHook([&](const QString&, const QString& suggested) {
@@ -354,7 +354,7 @@ void TestPrinting::printButtonSavesPdfWithoutPrinter()
     QTest::mouseClick(print, Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first().first, 1);
+    QCOMPARE(m_messages.first().first, MessageKind::Confirmation);
     QCOMPARE(m_messages.first().second,
              QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen die "
                             "Bowling-Regeln stattdessen als PDF-Datei gespeichert werden?"));
@@ -381,27 +381,27 @@ void TestPrinting::printButtonSavesPdfWithoutPrinter()
 
 void TestPrinting::printButtonFailures_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MessageAnswer>("answer");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("errorMessages");
 
-    QTest::newRow("no PDF wanted") << int(AnswerNo) << QString() << 0;
-    QTest::newRow("file dialog cancelled") << int(AnswerYes) << QString() << 0;
-    QTest::newRow("folder missing") << int(AnswerYes) << QStringLiteral("fehlt/regeln.pdf") << 1;
+    QTest::newRow("no PDF wanted") << MessageAnswer::No << QString() << 0;
+    QTest::newRow("file dialog cancelled") << MessageAnswer::Yes << QString() << 0;
+    QTest::newRow("folder missing") << MessageAnswer::Yes << QStringLiteral("fehlt/regeln.pdf") << 1;
 }
 
 void TestPrinting::printButtonFailures()
 {
-    QFETCH(int, answer);
+    QFETCH(MessageAnswer, answer);
     QFETCH(QString, fileName);
     QFETCH(int, errorMessages);
 
     TFormRegelBox dialog(RuleVariant::PinDifference);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    SetMessageHook([&](int kind, const QString& text) {
+    SetMessageHook([&](MessageKind kind, const QString& text) {
         m_messages.append({kind, text});
-        return kind == 1 ? answer : int(AnswerOk);
+        return kind == MessageKind::Confirmation ? answer : MessageAnswer::Ok;
     });
     SetFileChoiceHook([&](const QString&, const QString&) {
         return fileName.isEmpty() ? QString() : m_dir.filePath(fileName);
@@ -412,7 +412,7 @@ void TestPrinting::printButtonFailures()
 
     int errors = 0;
     for (const auto& [kind, text] : std::as_const(m_messages))
-        if (kind == 3) {
+        if (kind == MessageKind::Error) {
             ++errors;
             QVERIFY2(text.contains("regeln.pdf"), qPrintable(text));
         }
@@ -546,7 +546,7 @@ void TestPrinting::resultsPdfWithoutPrinter()
     QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first().first, 1);
+    QCOMPARE(m_messages.first().first, MessageKind::Confirmation);
     QVERIFY(m_messages.first().second.contains("die Spielergebnisse stattdessen als PDF-Datei"));
     QCOMPARE(m_suggestions, QStringList{DataDirectory() + "Bowling-Ergebnisse_20030305.pdf"});
     QPdfDocument pdf;
@@ -567,7 +567,7 @@ void TestPrinting::resultsFailureRestoresWindow()
     QTest::mouseClick(window.findChild<QPushButton*>("ButtonDruck"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.last().first, 3);
+    QCOMPARE(m_messages.last().first, MessageKind::Error);
     main.checkRestored();
     window.close();
 }
@@ -612,7 +612,7 @@ void TestPrinting::failedPdfKeepsTheEarlierFile()
     }
 
     QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.last().first, 3);
+    QCOMPARE(m_messages.last().first, MessageKind::Error);
     QCOMPARE(
         m_messages.last().second,
         QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei ist zu groß.")

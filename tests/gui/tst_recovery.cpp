@@ -59,7 +59,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_data;
     QStringList m_messages;
-    int m_confirmationAnswer = AnswerYes;
+    MessageAnswer m_confirmationAnswer = MessageAnswer::Yes;
 
     QString dataRecovery() const { return m_data + RecoveryFileName(); }
     static QString userRecovery() { return GameDayRecovery::userFolder() + RecoveryFileName(); }
@@ -138,12 +138,12 @@ private Q_SLOTS:
         SetDataDirectoryForTesting(m_data);
         QFile::remove(userRecovery());
         m_messages.clear();
-        m_confirmationAnswer = AnswerYes;
-        SetMessageHook([this](int kind, const QString& text) {
-            m_messages << QStringLiteral("%1: %2").arg(kind).arg(text);
-            if (kind == MessageCautiousConfirmation)
-                return int(AnswerYes);
-            return kind == MessageConfirmation ? m_confirmationAnswer : int(AnswerOk);
+        m_confirmationAnswer = MessageAnswer::Yes;
+        SetMessageHook([this](MessageKind kind, const QString& text) {
+            m_messages << MessageRecord(kind, text);
+            if (kind == MessageKind::CautiousConfirmation)
+                return MessageAnswer::Yes;
+            return kind == MessageKind::Confirmation ? m_confirmationAnswer : MessageAnswer::Ok;
         });
     }
 
@@ -187,10 +187,10 @@ private Q_SLOTS:
         QCOMPARE(cellText(&window, "StringGridErgebnis", 1, 0), QStringLiteral("Spieler 1"));
         window.DataFolderTaken(QString());
         QCOMPARE(m_messages.size(), 1);
-        const QRegularExpression question(
-            QStringLiteral("^1: Ein nicht gespeicherter Spieltag vom \\d{1,2}\\. \\S+ \\d{4}, \\d\\d:\\d\\d "
-                           "Uhr wurde gefunden\\. "
-                           "Wiederherstellen\\?$"));
+        const QRegularExpression question(QStringLiteral(
+            "^Confirmation: Ein nicht gespeicherter Spieltag vom \\d{1,2}\\. \\S+ \\d{4}, \\d\\d:\\d\\d "
+            "Uhr wurde gefunden\\. "
+            "Wiederherstellen\\?$"));
         QVERIFY2(question.match(m_messages.first()).hasMatch(), qPrintable(m_messages.first()));
         QCOMPARE(cellText(&window, "StringGridErgebnis", 16, 0), QStringLiteral("Kegler 16"));
         QCOMPARE(cellText(&window, "StringGridErgebnis", 1, 1), QStringLiteral("300"));
@@ -214,14 +214,14 @@ private Q_SLOTS:
         left.WrittenAt = QDateTime(QDate(2026, 12, 11), QTime(22, 5));
         const QByteArray bytes = EncodeRecoveryFile(left);
         QVERIFY(writeAll(dataRecovery(), bytes));
-        m_confirmationAnswer = AnswerNo;
+        m_confirmationAnswer = MessageAnswer::No;
 
         GameDay day;
         TFormBowling window(day);
         show(window);
         window.DataFolderTaken(QString());
         QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("1: Ein nicht gespeicherter Spieltag vom 11. Dezember "
+                 QStringList{QStringLiteral("Confirmation: Ein nicht gespeicherter Spieltag vom 11. Dezember "
                                             "2026, 22:05 Uhr wurde gefunden. Wiederherstellen?")});
         QCOMPARE(cellText(&window, "StringGridErgebnis", 1, 0), QStringLiteral("Spieler 1"));
         QVERIFY(!QFile::exists(dataRecovery()));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl3")), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(dataRecovery()));
         m_messages.clear();
-        SetMessageHook([](int, const QString&) { return int(AnswerNo); });
+        SetMessageHook([](MessageKind, const QString&) { return MessageAnswer::No; });
         window.close();
         QVERIFY(!window.isVisible());
         QVERIFY(!QFile::exists(dataRecovery()));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(readAll(m_data + kept.first()), damaged);
         QCOMPARE(
             m_messages,
-            QStringList{QStringLiteral("3: Die Wiederherstellungsdatei %1 ist beschädigt und kann nicht "
+            QStringList{QStringLiteral("Error: Die Wiederherstellungsdatei %1 ist beschädigt und kann nicht "
                                        "gelesen werden. Ein nicht gespeicherter Spieltag kann daraus nicht "
                                        "wiederhergestellt werden.\r\rDie Datei bleibt als %2 erhalten.")
                             .arg(QDir::toNativeSeparators(dataRecovery()),
@@ -285,7 +285,7 @@ private Q_SLOTS:
         window.DataFolderTaken(
             QStringLiteral("Der Datenordner wird gerade von einem anderen Rechner benutzt."));
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().startsWith(QStringLiteral("0: Der Datenordner")));
+        QVERIFY(m_messages.first().startsWith(QStringLiteral("Information: Der Datenordner")));
         QCOMPARE(window.recoveryFilePath(), userRecovery());
         QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl3")), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(userRecovery()));

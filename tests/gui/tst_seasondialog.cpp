@@ -179,9 +179,9 @@ void TestSeasonDialog::showsTheSeasonAndExports()
     const QString csvPath = dir.filePath("Saison.csv");
     const QString pdfPath = dir.filePath("Saison.pdf");
     QStringList questions;
-    SetMessageHook([&](int, const QString& text) {
+    SetMessageHook([&](MessageKind, const QString& text) {
         questions << text;
-        return int(AnswerYes);
+        return MessageAnswer::Yes;
     });
 
     QString defaultYear, title2003, summary;
@@ -234,10 +234,10 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
     }
-    QList<QPair<int, QString>> messages;
-    SetMessageHook([&](int kind, const QString& text) {
+    QList<QPair<MessageKind, QString>> messages;
+    SetMessageHook([&](MessageKind kind, const QString& text) {
         messages.append({kind, text});
-        return int(AnswerYes);
+        return MessageAnswer::Yes;
     });
 
     QTimer::singleShot(0, [&] {
@@ -255,12 +255,13 @@ void TestSeasonDialog::failedExportsKeepTheEarlierFiles()
         QStringLiteral("I/O-Fehler 27\rDie Datei %1 konnte nicht geschrieben werden: Die Datei "
                        "ist zu groß.");
     QCOMPARE(messages,
-             (QList<QPair<int, QString>>{{3, failed.arg(pngPath)},
-                                         {3, failed.arg(csvPath)},
-                                         {1, QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen "
+             (QList<QPair<MessageKind, QString>>{
+                 {MessageKind::Error, failed.arg(pngPath)},
+                 {MessageKind::Error, failed.arg(csvPath)},
+                 {MessageKind::Confirmation, QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen "
                                                             "Saison 2004 stattdessen als PDF-Datei "
                                                             "gespeichert werden?")},
-                                         {3, failed.arg(pdfPath)}}));
+                 {MessageKind::Error, failed.arg(pdfPath)}}));
     for (const QString& path : {csvPath, pdfPath, pngPath})
         QCOMPARE(readAll(path), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("kegloria")), QStringList());

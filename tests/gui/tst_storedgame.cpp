@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 class TestStoredGame : public QObject
 {
     Q_OBJECT
@@ -63,16 +65,16 @@ void TestStoredGame::showsFramesWithRunningTotals()
 void TestStoredGame::playerWithoutGameIsTold()
 {
     GameDay day;
-    int kind = -1;
+    std::optional<MessageKind> kind;
     QString text;
-    SetMessageHook([&](int k, const QString& t) {
+    SetMessageHook([&](MessageKind k, const QString& t) {
         kind = k;
         text = t;
-        return int(AnswerOk);
+        return MessageAnswer::Ok;
     });
     ShowStoredGame(day, 5);
     SetMessageHook({});
-    QCOMPARE(kind, 0);
+    QCOMPARE(kind, std::optional(MessageKind::Information));
     QCOMPARE(text, QStringLiteral("Für Spieler 5 ist kein Spiel gespeichert."));
 }
 

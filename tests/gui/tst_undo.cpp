@@ -82,8 +82,9 @@ private Q_SLOTS:
         SetDataDirectoryForTesting(m_dir->path() + QLatin1Char('/'));
         QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
                     m_dir->filePath(QStringLiteral("Bowling_20030305.BWL")));
-        SetMessageHook([](int kind, const QString&) {
-            return kind == MessageConfirmation || kind == MessageWarning ? int(AnswerNo) : int(AnswerOk);
+        SetMessageHook([](MessageKind kind, const QString&) {
+            return kind == MessageKind::Confirmation || kind == MessageKind::Warning ? MessageAnswer::No
+                                                                                     : MessageAnswer::Ok;
         });
     }
 

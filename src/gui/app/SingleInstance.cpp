@@ -126,8 +126,8 @@ bool IsFirstInstance(const QString& programTitle)
         return true;
     }
     askRunningInstanceToShowItself(path);
-    ShowMessageWithBeep(MessageInformation, QStringLiteral("Das Programm ") + programTitle +
-                                                QStringLiteral(" ist bereits gestartet !"));
+    ShowMessageWithBeep(MessageKind::Information, QStringLiteral("Das Programm ") + programTitle +
+                                                      QStringLiteral(" ist bereits gestartet !"));
     return false;
 }
 

@@ -117,22 +117,26 @@ void TFormKasse::ShowPayments(int row)
         for (const DueChange& c : m_accounts->Changes)
             notes << (c.DayMissing
                           ? QStringLiteral("Der Spieltag vom %1 fehlt: für %2 sind %3 nicht mehr fällig.")
-                                .arg(GameDayDateText(c.Date), c.Name, ShownMoney(c.Before))
+                                .arg(GameDayDateText(c.Date), c.Name, MoneyText(c.Before, MoneyStyle::Plain))
                           : QStringLiteral("Geändert: %1 am Spieltag vom %2: fällig %3 statt %4.")
-                                .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After),
-                                     ShownMoney(c.Before)));
+                                .arg(c.Name, GameDayDateText(c.Date), MoneyText(c.After, MoneyStyle::Plain),
+                                     MoneyText(c.Before, MoneyStyle::Plain)));
 
     std::vector<QStringList> rows;
     if (m_payments) {
         Cents due = 0, paid = 0;
         for (const PaymentLine& line : m_payments->Lines) {
-            rows.push_back({line.Name, ShownMoney(line.Due), ShownMoney(line.Paid), ShownMoney(line.Open()),
-                            ShownMoney(line.OpenEarlier), ShownMoney(line.Credit), line.Note});
+            rows.push_back(
+                {line.Name, MoneyText(line.Due, MoneyStyle::Plain), MoneyText(line.Paid, MoneyStyle::Plain),
+                 MoneyText(line.Open(), MoneyStyle::Plain), MoneyText(line.OpenEarlier, MoneyStyle::Plain),
+                 MoneyText(line.Credit, MoneyStyle::Plain), line.Note});
             due += line.Due;
             paid += line.Paid;
         }
         m_ui->LabelKasseSumme->setText(QStringLiteral("Spieltag: fällig %1, bezahlt %2, offen %3")
-                                           .arg(ShownMoney(due), ShownMoney(paid), ShownMoney(due - paid)));
+                                           .arg(MoneyText(due, MoneyStyle::Plain),
+                                                MoneyText(paid, MoneyStyle::Plain),
+                                                MoneyText(due - paid, MoneyStyle::Plain)));
         if (!m_payments->Refusal.isEmpty() && m_writeRefusal.isEmpty())
             notes << m_payments->Refusal;
         for (const QString& name : m_payments->SharedNames)
@@ -156,14 +160,15 @@ void TFormKasse::ShowPayments(int row)
     const int start = m_accounts ? m_accounts->StartYear : 0;
     if (m_accounts) {
         for (const MemberAccount& m : m_accounts->Members)
-            openRows.push_back({m.Name, ShownMoney(m.TotalDue), ShownMoney(m.TotalPaid), ShownMoney(m.Open()),
-                                ShownMoney(m.Credit())});
+            openRows.push_back(
+                {m.Name, MoneyText(m.TotalDue, MoneyStyle::Plain), MoneyText(m.TotalPaid, MoneyStyle::Plain),
+                 MoneyText(m.Open(), MoneyStyle::Plain), MoneyText(m.Credit(), MoneyStyle::Plain)});
         if (start != 0)
             m_ui->LabelKasseOffenSumme->setText(
                 QStringLiteral("Alle Spieltage seit %1: fällig %2, bezahlt %3. %4")
                     .arg(start)
-                    .arg(ShownMoney(m_accounts->TotalDue()), ShownMoney(m_accounts->TotalPaid()),
-                         BookStartSentence(start)));
+                    .arg(MoneyText(m_accounts->TotalDue(), MoneyStyle::Plain),
+                         MoneyText(m_accounts->TotalPaid(), MoneyStyle::Plain), BookStartSentence(start)));
     }
     if (start == 0)
         m_ui->LabelKasseOffenSumme->setText(BookStartSentence(0));
@@ -281,7 +286,7 @@ void TFormKasse::recordPayment(PaymentInput payment)
     QString message;
     PaymentOutcome outcome = RecordPayment(m_db, payment, m_variant, &message);
     if (outcome == PaymentOutcome::WouldBeCredit &&
-        ShowMessageWithBeep(MessageConfirmation, message, this) == AnswerYes) {
+        ShowMessageWithBeep(MessageKind::Confirmation, message, this) == MessageAnswer::Yes) {
         payment.AsCredit = true;
         outcome = RecordPayment(m_db, payment, m_variant, &message);
     } else if (outcome == PaymentOutcome::WouldBeCredit) {
@@ -290,7 +295,7 @@ void TFormKasse::recordPayment(PaymentInput payment)
         return;
     }
     if (outcome != PaymentOutcome::Recorded) {
-        ShowMessageWithBeep(MessageError, message, this);
+        ShowMessageWithBeep(MessageKind::Error, message, this);
         m_ui->EditKasseBetrag->setFocus();
         m_ui->EditKasseBetrag->selectAll();
         return;
@@ -313,7 +318,7 @@ void TFormKasse::ButtonKasseBezahltClick()
     const int row = m_ui->TableKasse->currentRow();
     QString error;
     if (!RecordFullPayment(m_db, m_gameDay, line->Name, m_ui->DateKasseEingang->date(), m_variant, &error)) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     // On to the next player: collecting goes down the list.
@@ -329,7 +334,7 @@ void TFormKasse::ButtonKasseEintragenClick()
     const QString typed = m_ui->EditKasseBetrag->text();
     const std::optional<Cents> amount = ParseMoneyText(typed);
     if (!amount) {
-        ShowMessageWithBeep(MessageError, NotAnAmountMessage(typed), this);
+        ShowMessageWithBeep(MessageKind::Error, NotAnAmountMessage(typed), this);
         m_ui->EditKasseBetrag->setFocus();
         m_ui->EditKasseBetrag->selectAll();
         return;
@@ -353,28 +358,28 @@ void TFormKasse::ButtonKasseZuruecknehmenClick()
     JournalEntry last;
     QString lookup;
     if (memberId != 0 && !LastCancellablePayment(m_db, memberId, &last, &lookup)) {
-        ShowMessageWithBeep(MessageError, lookup, this);
+        ShowMessageWithBeep(MessageKind::Error, lookup, this);
         return;
     }
     if (last.Id == 0) {
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Für %1 ist keine Zahlung eingetragen, die zurückgenommen werden kann.").arg(name),
             this);
         return;
     }
     const QDate on = m_ui->DateKasseEingang->date();
     if (ShowMessageWithBeep(
-            MessageConfirmation,
+            MessageKind::Confirmation,
             QStringLiteral("Soll die Zahlung von %1 über %2 vom %3 am %4 zurückgenommen werden? "
                            "Sie bleibt im Mitgliedskonto sichtbar.")
-                .arg(name, ShownMoney(last.Amount), GameDayDateText(last.Received),
+                .arg(name, MoneyText(last.Amount, MoneyStyle::Plain), GameDayDateText(last.Received),
                      GameDayDateText(on)),
-            this) != AnswerYes)
+            this) != MessageAnswer::Yes)
         return;
     QString error;
     if (!CancelPayment(m_db, last.Id, on, &error))
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
     ShowPayments(m_ui->TableKasse->currentRow());
     (m_memberChosenBelow ? m_ui->TableKasseOffen : m_ui->TableKasse)->setFocus();
 }
@@ -397,7 +402,7 @@ void TFormKasse::ButtonKasseBeginnenClick()
     const std::optional<Cents> opening = ParseMoneyText(typed);
     QString error = opening ? QString() : NotAnAmountMessage(typed);
     if (!opening || !BeginBook(m_db, year, *opening, &error)) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     ShowPayments(m_ui->TableKasse->currentRow());
@@ -412,7 +417,7 @@ void TFormKasse::ButtonKasseKontoClick()
     QString error;
     const std::optional<LedgerAccounts> all = LoadAccounts(m_db, m_variant, &error);
     if (!all) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     const MemberAccount* account = memberId != 0 ? all->member(memberId) : all->memberOfName(name);
@@ -428,7 +433,7 @@ void TFormKasse::ButtonKassenbuchClick()
     ShowPayments(m_ui->TableKasse->currentRow());
 }
 
-void ShowCashBox(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
+void ShowKasse(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent)
 {
     TFormKasse dialog(folder, gameDay, variant, parent);
     dialog.exec();

@@ -65,4 +65,4 @@ private:
 };
 
 // The "Kasse" of the main window, for the game day saved under that date (none when invalid).
-void ShowCashBox(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent = nullptr);
+void ShowKasse(const QString& folder, const QDate& gameDay, RuleVariant variant, QWidget* parent = nullptr);

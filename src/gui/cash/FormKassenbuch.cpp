@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "files/FileChoice.h"
 #include "widgets/KeyboardViews.h"
+#include "GameDayFile.h"
 #include "LedgerCsv.h"
 #include "cash/LedgerDialogs.h"
 #include "LedgerText.h"
@@ -20,16 +21,12 @@
 namespace
 {
 
-QString dateText(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 QString closingText(const CashBookYear& book)
 {
     return QStringLiteral("Einnahmen %1, Ausgaben %2, Endbestand %3 %4")
-        .arg(ShownMoney(book.TotalIn), ShownMoney(book.TotalOut), ShownMoney(book.Closing),
-             book.Closed ? QStringLiteral("(Jahresabschluss am %1)").arg(dateText(book.ClosedOn))
+        .arg(MoneyText(book.TotalIn, MoneyStyle::Plain), MoneyText(book.TotalOut, MoneyStyle::Plain),
+             MoneyText(book.Closing, MoneyStyle::Plain),
+             book.Closed ? QStringLiteral("(Jahresabschluss am %1)").arg(GameDayDateText(book.ClosedOn))
                          : QStringLiteral("(vorläufig)"));
 }
 
@@ -148,15 +145,16 @@ void TFormKassenbuch::ShowBook()
     std::vector<QStringList> rows;
     if (m_book)
         for (const CashBookLine& line : m_book->Lines)
-            rows.push_back({dateText(line.Date), line.Text, ShownMoneyOrEmpty(line.In),
-                            ShownMoneyOrEmpty(line.Out), ShownMoney(line.Balance)});
+            rows.push_back(
+                {GameDayDateText(line.Date), line.Text, MoneyTextOrEmpty(line.In, MoneyStyle::Plain),
+                 MoneyTextOrEmpty(line.Out, MoneyStyle::Plain), MoneyText(line.Balance, MoneyStyle::Plain)});
     FillTable(m_ui->TableKassenbuch, rows, {1});
     m_ui->TableKassenbuch->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     const bool closed = m_book && m_book->Closed;
     const bool canWrite = m_book && !m_db.isReadOnly();
     const bool firstYear = m_book && m_book->OpeningFromYear == 0;
-    m_ui->EditKassenbuchAnfang->setText(m_book ? FormatFixed2(m_book->Opening, 0) : QString());
+    m_ui->EditKassenbuchAnfang->setText(m_book ? MoneyText(m_book->Opening, MoneyStyle::Number) : QString());
     m_ui->EditKassenbuchAnfang->setReadOnly(!(canWrite && firstYear && !closed));
     m_ui->ButtonKassenbuchAnfang->setEnabled(canWrite && firstYear && !closed);
     m_ui->LabelKassenbuchHerkunft->setText(m_book ? openingOrigin(*m_book) : QString());
@@ -191,7 +189,7 @@ void TFormKassenbuch::UpdateDeleteButton()
 bool TFormKassenbuch::done(bool succeeded, const QString& error)
 {
     if (!succeeded)
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
     ShowBook();
     return succeeded;
 }
@@ -231,10 +229,10 @@ void TFormKassenbuch::ButtonKassenbuchLoeschenClick()
     if (!m_book || row < 0 || row >= int(m_book->Lines.size()) || m_book->Lines[size_t(row)].EntryId == 0)
         return;
     const CashBookLine line = m_book->Lines[size_t(row)];
-    if (ShowMessageWithBeep(MessageConfirmation,
+    if (ShowMessageWithBeep(MessageKind::Confirmation,
                             QStringLiteral("Soll der Eintrag \"%1\" vom %2 gelöscht werden ?")
-                                .arg(line.Text, dateText(line.Date)),
-                            this) != AnswerYes)
+                                .arg(line.Text, GameDayDateText(line.Date)),
+                            this) != MessageAnswer::Yes)
         return;
     QString error;
     done(RemoveCashEntry(m_db, line.EntryId, &error), error);
@@ -251,9 +249,9 @@ void TFormKassenbuch::ButtonKassenbuchAbschlussClick()
             "Danach können seine Einträge und Zahlungen nicht mehr geändert werden; der Endbestand "
             "von %2 ist der Anfangsbestand von %3.")
             .arg(y)
-            .arg(ShownMoney(m_book->Closing))
+            .arg(MoneyText(m_book->Closing, MoneyStyle::Plain))
             .arg(y + 1);
-    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Confirmation, question, this) != MessageAnswer::Yes)
         return;
     QString error;
     if (done(CloseYear(m_db, y, QDate::currentDate(), &error), error))
@@ -266,7 +264,7 @@ void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
     // Asked only when "Ja" can take the closing back; otherwise what comes first is said at once.
     if (const QString refusal = ReopenYearRefusal(m_db, y); !refusal.isEmpty()) {
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Der Jahresabschluss %1 kann jetzt nicht zurückgenommen werden.\r\r%2")
                 .arg(y)
                 .arg(refusal),
@@ -277,7 +275,7 @@ void TFormKassenbuch::ButtonKassenbuchOeffnenClick()
                                             "Danach können die Einträge und Zahlungen von %1 wieder geändert "
                                             "werden, und der Endbestand kann sich ändern.")
                                  .arg(y);
-    if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Confirmation, question, this) != MessageAnswer::Yes)
         return;
     QString error;
     done(ReopenYear(m_db, y, &error), error);
@@ -310,7 +308,7 @@ void TFormKassenbuch::ButtonKassenbuchCsvClick()
     if (WriteCsvFile(path, CashBookCsv(*m_book), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void ShowCashBook(const QString& folder, int year, QWidget* parent)
@@ -325,13 +323,15 @@ QString CashBookHtml(const CashBookYear& book)
                                   "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Datum</th>"
                                   "<th>Text</th><th>Einnahme</th><th>Ausgabe</th><th>Bestand</th></tr>")
                        .arg(book.Year)
-                       .arg(ShownMoney(book.Opening), openingOrigin(book).toHtmlEscaped());
+                       .arg(MoneyText(book.Opening, MoneyStyle::Plain), openingOrigin(book).toHtmlEscaped());
     for (const CashBookLine& line : book.Lines)
         html +=
             QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
                            "<td align=\"right\">%5</td></tr>")
-                .arg(dateText(line.Date), line.Text.toHtmlEscaped(), ShownMoneyOrEmpty(line.In),
-                     ShownMoneyOrEmpty(line.Out), ShownMoney(line.Balance));
+                .arg(GameDayDateText(line.Date), line.Text.toHtmlEscaped(),
+                     MoneyTextOrEmpty(line.In, MoneyStyle::Plain),
+                     MoneyTextOrEmpty(line.Out, MoneyStyle::Plain),
+                     MoneyText(line.Balance, MoneyStyle::Plain));
     html += QStringLiteral("</table><p>%1</p>").arg(closingText(book).toHtmlEscaped());
     return html;
 }

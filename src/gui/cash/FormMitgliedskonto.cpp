@@ -25,8 +25,8 @@ namespace
 QString balanceText(const MemberAccount& account)
 {
     if (account.Balance() < 0)
-        return QStringLiteral("Guthaben: %1").arg(ShownMoney(account.Credit()));
-    return QStringLiteral("Offen: %1").arg(ShownMoney(account.Open()));
+        return QStringLiteral("Guthaben: %1").arg(MoneyText(account.Credit(), MoneyStyle::Plain));
+    return QStringLiteral("Offen: %1").arg(MoneyText(account.Open(), MoneyStyle::Plain));
 }
 
 } // namespace
@@ -52,8 +52,9 @@ TFormMitgliedskonto::TFormMitgliedskonto(const QString& folder, const MemberAcco
     MakeBrowseOnly(m_table);
     std::vector<QStringList> rows;
     for (const StatementLine& l : AccountStatement(account, days))
-        rows.push_back({GameDayDateText(l.Date), l.Text, ShownMoneyOrEmpty(l.Due), ShownMoneyOrEmpty(l.Paid),
-                        ShownMoney(l.Balance)});
+        rows.push_back({GameDayDateText(l.Date), l.Text, MoneyTextOrEmpty(l.Due, MoneyStyle::Plain),
+                        MoneyTextOrEmpty(l.Paid, MoneyStyle::Plain),
+                        MoneyText(l.Balance, MoneyStyle::Plain)});
     FillTable(m_table, rows, {1});
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->resizeColumnsToContents();
@@ -94,7 +95,7 @@ void TFormMitgliedskonto::ButtonMitgliedskontoCsvClick()
     if (WriteCsvFile(path, MemberAccountCsv(m_account, m_days), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void TFormMitgliedskonto::ButtonMitgliedskontoDruckClick()
@@ -119,8 +120,9 @@ QString MemberAccountHtml(const MemberAccount& account, const std::vector<BookDa
         html +=
             QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
                            "<td align=\"right\">%5</td></tr>")
-                .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(), ShownMoneyOrEmpty(l.Due),
-                     ShownMoneyOrEmpty(l.Paid), ShownMoney(l.Balance));
+                .arg(GameDayDateText(l.Date), l.Text.toHtmlEscaped(),
+                     MoneyTextOrEmpty(l.Due, MoneyStyle::Plain), MoneyTextOrEmpty(l.Paid, MoneyStyle::Plain),
+                     MoneyText(l.Balance, MoneyStyle::Plain));
     html += QStringLiteral("</table><p>%1</p>").arg(balanceText(account).toHtmlEscaped());
     return html;
 }

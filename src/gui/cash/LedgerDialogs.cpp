@@ -27,16 +27,6 @@ bool OpenLedger(LedgerDatabase& db, const QString& folder, const QString& writeR
     return writeRefusal.isEmpty() ? db.open(folder) : db.openForReading(folder);
 }
 
-QString ShownMoney(Cents cents)
-{
-    return FormatMoney(cents).trimmed();
-}
-
-QString ShownMoneyOrEmpty(Cents cents)
-{
-    return cents != 0 ? ShownMoney(cents) : QString();
-}
-
 void FillTable(QTableWidget* table, const std::vector<QStringList>& rows, const QList<int>& leftColumns)
 {
     table->setRowCount(int(rows.size()));

@@ -19,11 +19,6 @@ QString LedgerWriteRefusal();
 // Opens the ledger of the folder for writing, or only for reading when writing is refused.
 bool OpenLedger(LedgerDatabase& db, const QString& folder, const QString& writeRefusal);
 
-// "3,25 EUR" as the program shows money everywhere.
-QString ShownMoney(Cents cents);
-// The same, and nothing for no money: a column of a book where most lines have one amount.
-QString ShownMoneyOrEmpty(Cents cents);
-
 // Fills a browse-only table: the first column left-aligned, every other one right-aligned
 // except the columns listed in `leftColumns`.
 void FillTable(QTableWidget* table, const std::vector<QStringList>& rows, const QList<int>& leftColumns = {});

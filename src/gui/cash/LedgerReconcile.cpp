@@ -84,7 +84,7 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
                      "kassiert wird.")
                      .arg(GameDayDateText(date), name);
     if (!notes.isEmpty())
-        ShowMessageWithBeep(MessageWarning, notes.join(QStringLiteral("\r\r")), parent);
+        ShowMessageWithBeep(MessageKind::Warning, notes.join(QStringLiteral("\r\r")), parent);
 
     // Names met for the first time, each offered once; "Spieler n" is a guest slot, no member.
     std::optional<std::vector<Member>> members = LoadMembers(db, nullptr);
@@ -100,7 +100,7 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
             continue;
         QString error;
         if (!AssignMemberName(db, name, *member, &error)) {
-            ShowMessageWithBeep(MessageError, error, parent);
+            ShowMessageWithBeep(MessageKind::Error, error, parent);
             break;
         }
         members = LoadMembers(db, nullptr);
@@ -119,13 +119,14 @@ void TellLedgerAboutSavedDay(QWidget* parent, const QDate& date, RuleVariant var
         if (!m || m->TotalPaid == 0)
             continue;
         changes << QStringLiteral("%1 am %2: %3 statt %4 (%5%6)")
-                       .arg(c.Name, GameDayDateText(c.Date), ShownMoney(c.After), ShownMoney(c.Before),
+                       .arg(c.Name, GameDayDateText(c.Date), MoneyText(c.After, MoneyStyle::Plain),
+                            MoneyText(c.Before, MoneyStyle::Plain),
                             c.After > c.Before ? QStringLiteral("+") : QString(),
-                            ShownMoney(c.After - c.Before));
+                            MoneyText(c.After - c.Before, MoneyStyle::Plain));
     }
     if (!changes.isEmpty())
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Der gespeicherte Spieltag ändert, was Mitglieder mit Zahlungen schulden:"
                            "\r\r%1\r\rWas dadurch zu viel bezahlt ist, wird als Guthaben mit den "
                            "nächsten Beträgen verrechnet.")

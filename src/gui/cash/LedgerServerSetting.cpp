@@ -127,7 +127,7 @@ void UseChosenLedgerServer(QWidget* parent)
         if (choice.RememberPassword && !server.Password.isEmpty() &&
             !StorePasswordInKeyring(server, server.Password, &error))
             ShowMessageWithBeep(
-                MessageError,
+                MessageKind::Error,
                 QStringLiteral("Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert "
                                "werden (%1); es wird beim nächsten Start wieder gefragt.")
                     .arg(error),

@@ -3,16 +3,12 @@
 
 #include "files/FormGeometry.h"
 #include "widgets/KeyboardViews.h"
+#include "GameDayFile.h"
 #include "Platform.h"
 
 #include <QDir>
 #include <QScrollBar>
 #include <QStyle>
-
-QString GameDayFilePattern()
-{
-    return QStringLiteral("Bowling_????????") + QStringLiteral(".BWL");
-}
 
 TFormOpenFile::TFormOpenFile(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFormOpenFile>())
 {
@@ -68,10 +64,11 @@ void TFormOpenFile::FormCreate()
     // Files copied from other systems may carry other letter case. Links are left out: only
     // files that lie in the data folder itself are offered.
     QDir dir(m_folder);
-    dir.setNameFilters({GameDayFilePattern()});
     dir.setFilter(QDir::Files | QDir::NoSymLinks);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    m_ui->FileListBoxDaten->addItems(dir.entryList());
+    QStringList names = dir.entryList();
+    names.removeIf([](const QString& name) { return !IsGameDayFileName(name); });
+    m_ui->FileListBoxDaten->addItems(names);
     m_ui->FileListBoxDaten->setFocus();
 }
 

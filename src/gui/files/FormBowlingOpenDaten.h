@@ -28,9 +28,6 @@ private:
     QString m_folder;
 };
 
-// "Bowling_????????.BWL", matched without regard to letter case.
-QString GameDayFilePattern();
-
 // Shows the dialog modally; the chosen file's full path when confirmed with "Laden" and
 // a file is selected, else empty.
 QString ChooseLoadFile(QWidget* parent = nullptr);

@@ -127,7 +127,8 @@ void TFormSaveFile::stepTo(int year, int month)
     const QDate current = m_ui->KalenderSpieltag->selectedDate();
     const QDate target(year, month, current.day());
     if (!target.isValid()) {
-        ShowMessageWithBeep(MessageError, QStringLiteral("Ungültiges Argument für Datumskodierung"), this);
+        ShowMessageWithBeep(MessageKind::Error, QStringLiteral("Ungültiges Argument für Datumskodierung"),
+                            this);
         return;
     }
     selectDate(m_ui->KalenderSpieltag, target);

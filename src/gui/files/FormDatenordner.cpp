@@ -85,9 +85,9 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
             refusal =
                 QStringLiteral("\"%1\" ist eine Datei, kein Ordner. Bitte einen Ordner angeben.").arg(typed);
         } else if (ShowMessageWithBeep(
-                       MessageConfirmation,
+                       MessageKind::Confirmation,
                        QStringLiteral("Den Ordner \"%1\" gibt es nicht. Soll er angelegt werden?").arg(typed),
-                       this) != AnswerYes) {
+                       this) != MessageAnswer::Yes) {
             m_ui->EditDatenordner->setFocus();
             return;
         } else if (!QDir().mkpath(path)) {
@@ -97,7 +97,7 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
         }
     }
     if (!refusal.isEmpty()) {
-        ShowMessageWithBeep(MessageError, refusal, this);
+        ShowMessageWithBeep(MessageKind::Error, refusal, this);
         m_ui->EditDatenordner->setFocus();
         return;
     }
@@ -111,8 +111,8 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
     if (server.Used &&
         (server.Server.Host.isEmpty() || server.Server.Database.isEmpty() || server.Server.User.isEmpty())) {
         ShowMessageWithBeep(
-            MessageError, QStringLiteral("Bitte Rechner, Datenbank und Benutzer des Vereinsservers angeben."),
-            this);
+            MessageKind::Error,
+            QStringLiteral("Bitte Rechner, Datenbank und Benutzer des Vereinsservers angeben."), this);
         m_ui->EditServerRechner->setFocus();
         return;
     }
@@ -123,11 +123,11 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
     const QString folder = sameFolder(typed, DefaultDataDirectory()) ? QString() : typed;
     QString error;
     if (!SetChosenDataDirectory(folder, &error) || !SetChosenLedgerServer(server, &error)) {
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
         return;
     }
     if (serverChanged)
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             server.Used
                                 ? QStringLiteral("Zahlungen und Kassenbuch liegen ab dem nächsten Start auf "
                                                  "dem Vereinsserver \"%1\".")
@@ -136,7 +136,7 @@ void TFormDatenordner::ButtonDatenordnerOKClick()
                                                  "wieder in der Kassendatei des Datenordners."),
                             this);
     if (!sameFolder(typed, DataDirectory()))
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Kegloria benutzt den Ordner \"%1\" ab dem nächsten Start.")
                                 .arg(shown(QDir::fromNativeSeparators(typed))),
                             this);

@@ -255,8 +255,9 @@ void TFormPinEingabe::keyPressEvent(QKeyEvent* event)
 
 void TFormPinEingabe::closeEvent(QCloseEvent* event)
 {
-    if (hasTypedThrows() && ShowMessageWithBeep(MessageCautiousConfirmation,
-                                                QStringLiteral("Eingabe verwerfen?"), this) != AnswerYes) {
+    if (hasTypedThrows() &&
+        ShowMessageWithBeep(MessageKind::CautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
+            MessageAnswer::Yes) {
         event->ignore();
         return;
     }
@@ -523,7 +524,7 @@ bool TFormPinEingabe::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_F1) {
-            ShowMessageWithBeep(MessageInformation, helpText(), this);
+            ShowMessageWithBeep(MessageKind::Information, helpText(), this);
             return true;
         }
         break;

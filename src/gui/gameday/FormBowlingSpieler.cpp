@@ -1,6 +1,7 @@
 #include "gameday/FormBowlingSpieler.h"
 
 #include "GameDay.h"
+#include "GameDayFile.h"
 #include "gameday/GridCells.h"
 #include "widgets/KeyboardViews.h"
 #include "widgets/MessageBox.h"
@@ -13,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -43,18 +42,6 @@ public:
         return editor;
     }
 };
-
-// Game-day files hold names in Windows-1252.
-bool fitsGameDayFile(const QString& name)
-{
-    QStringEncoder encoder("windows-1252");
-    QStringDecoder decoder("windows-1252");
-    if (!encoder.isValid() || !decoder.isValid())
-        return true;
-    const QByteArray bytes = encoder.encode(name);
-    const QString back = decoder.decode(bytes);
-    return !encoder.hasError() && back == name;
-}
 
 } // namespace
 
@@ -220,8 +207,8 @@ void TFormSpielerDialog::keyPressEvent(QKeyEvent* event)
     }
     // Escape is quickly pressed; typed names are not thrown away without a question.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && gridsChanged() &&
-        ShowMessageWithBeep(MessageCautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
-            AnswerYes) {
+        ShowMessageWithBeep(MessageKind::CautiousConfirmation, QStringLiteral("Eingabe verwerfen?"), this) !=
+            MessageAnswer::Yes) {
         event->accept();
         return;
     }
@@ -258,9 +245,9 @@ void TFormSpielerDialog::accept()
         const bool half = GridCell(grid, row, PaymentColumn)->text() == HalfText;
         entries[n - 1] = {name != DefaultPlayerName(n), name.left(NameCapacity),
                           half ? PaymentClassHalf : PaymentClassFull};
-        if (entries[n - 1].store && !fitsGameDayFile(entries[n - 1].name)) {
+        if (entries[n - 1].store && !EncodeWindows1252(entries[n - 1].name)) {
             ShowMessageWithBeep(
-                MessageInformation,
+                MessageKind::Information,
                 QStringLiteral("Der Name von Spieler %1 enthält Zeichen, die nicht gespeichert "
                                "werden können:\r\r%2\r\rBitte ändern Sie den Namen.")
                     .arg(n)
@@ -286,7 +273,7 @@ void TFormSpielerDialog::ButtonNamenUebernehmenClick()
     // Only the grids change: nothing reaches the game day before OK.
     const std::optional<GameDayNames> newest = NewestGameDayNames(DataDirectory());
     if (!newest) {
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Es ist noch kein Spieltag gespeichert, dessen Namen "
                                            "übernommen werden könnten."),
                             this);

@@ -36,7 +36,7 @@ TFormWerteDialog::TFormWerteDialog(GameDay& day, RateKind valueKind, QWidget* pa
     QLabel* label = m_ui->LabelWert;
     label->setFixedWidth(width - 8);
     label->setGeometry(4, 4, width - 8, std::max(26, label->heightForWidth(width - 8)));
-    const int editWidth = std::max(64, fm.horizontalAdvance(FormatMoney(50)) + 12);
+    const int editWidth = std::max(64, fm.horizontalAdvance(MoneyText(50, MoneyStyle::Grid)) + 12);
     const int editHeight = std::max(21, m_ui->EditWert->sizeHint().height());
     const int rowTop = label->geometry().bottom() + 1 + 6;
     const int spinWidth = std::max(15, fm.height());
@@ -88,7 +88,7 @@ void TFormWerteDialog::FormActivate()
 
 void TFormWerteDialog::showValue()
 {
-    m_ui->EditWert->setText(FormatMoney(m_editedValue));
+    m_ui->EditWert->setText(MoneyText(m_editedValue, MoneyStyle::Grid));
 }
 
 void TFormWerteDialog::SpinButtonWerteUpClick()

@@ -310,7 +310,7 @@ void TFormBowling::arrangeControls()
     const int nameWidth = std::max(64, fm.horizontalAdvance(QStringLiteral("Wolfgang Müller")) + pad);
     const int countWidth = std::max({52, fm.horizontalAdvance(ColumnTitles[size_t(RateKind::Strikes)]) + pad,
                                      fm.horizontalAdvance(QStringLiteral("65535")) + pad});
-    const int moneyWidth = std::max(60, fm.horizontalAdvance(FormatMoney(99999)) + pad);
+    const int moneyWidth = std::max(60, fm.horizontalAdvance(MoneyText(99999, MoneyStyle::Grid)) + pad);
 
     auto sizeGrid = [&](QTableView* grid, const std::vector<int>& widths) {
         for (int c = 0; c < int(widths.size()); ++c)
@@ -384,10 +384,10 @@ void TFormBowling::arrangeControls()
         columnWidth = std::max(columnWidth, button->sizeHint().width());
         buttonHeight = std::max(buttonHeight, button->sizeHint().height());
     }
-    columnWidth = std::max(
-        {columnWidth, m_ui->CheckBoxHilfeZeigen->sizeHint().width(),
-         QFontMetrics(m_ui->PanelKassenstand->font()).horizontalAdvance(QStringLiteral("9999,99 EUR")) +
-             pad});
+    columnWidth = std::max({columnWidth, m_ui->CheckBoxHilfeZeigen->sizeHint().width(),
+                            QFontMetrics(m_ui->PanelKassenstand->font())
+                                    .horizontalAdvance(MoneyText(999999, MoneyStyle::Plain)) +
+                                pad});
     const int columnLeft = amount->geometry().right() + 1 + 8;
     m_ui->ImageBowling->setGeometry(columnLeft + (columnWidth - 84) / 2, 4, 84, 89);
     const int hintBoxHeight = std::max(17, m_ui->CheckBoxHilfeZeigen->sizeHint().height());
@@ -442,12 +442,12 @@ void TFormBowling::createDataDirectory()
     if (there && DataDirectoryWritable()) {
         const QString away = DataFolderAwayNotice();
         if (!away.isEmpty())
-            ShowMessageWithBeep(MessageInformation, away, this);
+            ShowMessageWithBeep(MessageKind::Information, away, this);
         showDataFolderState(DataFolderWriteRefusal());
         return;
     }
     // A folder that exists but cannot be written still offers its game days for loading.
-    ShowMessageWithBeep(MessageInformation,
+    ShowMessageWithBeep(MessageKind::Information,
                         there ? ReadOnlyDataFolderMessage(DataDirectory())
                               : QStringLiteral("Das Datenverzeichnis konnte nicht angelegt werden !\r\r"
                                                "Eingegebene Daten können nicht gespeichert werden."),
@@ -469,9 +469,9 @@ void TFormBowling::showDataFolderState(const QString& refusal)
     applyDataFolderState(refusal);
     const QString note = TakeDataFolderNote();
     if (!note.isEmpty())
-        ShowMessageWithBeep(MessageInformation, note, this);
+        ShowMessageWithBeep(MessageKind::Information, note, this);
     if (!told)
-        ShowMessageWithBeep(MessageInformation, refusal, this);
+        ShowMessageWithBeep(MessageKind::Information, refusal, this);
 }
 
 void TFormBowling::applyDataFolderState(const QString& refusal)
@@ -512,7 +512,7 @@ void TFormBowling::checkDataFolder()
     applyDataFolderState(refusal);
     if (wasWriting && !refusal.isEmpty() && !m_folderUnwritable)
         ShowMessageWithBeep(
-            MessageInformation,
+            MessageKind::Information,
             QStringLiteral("Der Datenordner wurde inzwischen von einem anderen Kegloria "
                            "übernommen; von hier aus wird nichts mehr hineingeschrieben.\r\r") +
                 refusal,
@@ -521,10 +521,10 @@ void TFormBowling::checkDataFolder()
 
 bool TFormBowling::offerSaveElsewhere()
 {
-    if (ShowMessageWithBeep(MessageConfirmation,
+    if (ShowMessageWithBeep(MessageKind::Confirmation,
                             m_saveRefusal + QStringLiteral("\r\rSoll der Spieltag in einem anderen Ordner "
                                                            "gespeichert werden ?"),
-                            this) != AnswerYes)
+                            this) != MessageAnswer::Yes)
         return false;
     return saveGameDayElsewhere();
 }
@@ -545,13 +545,13 @@ void TFormBowling::takeOverDataFolder()
             "ohne dass es jemand merkt. Im Zweifel erst auf %1 nachsehen und Kegloria dort beenden."
             "\r\rSoll der Datenordner trotzdem hier geöffnet werden ?")
             .arg(DataFolderHolderComputer());
-    if (ShowMessageWithBeep(MessageWarning, warning, this) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Warning, warning, this) != MessageAnswer::Yes)
         return;
     const QString refusal = ForceDataFolderLock();
     TakeDataFolderNote();
     applyDataFolderState(refusal);
     if (!refusal.isEmpty())
-        ShowMessageWithBeep(MessageInformation, refusal, this);
+        ShowMessageWithBeep(MessageKind::Information, refusal, this);
 }
 
 // Only once the folder's lock is decided: a folder another computer holds keeps its files,
@@ -619,10 +619,10 @@ void TFormBowling::showCashBox()
     m_ui->PanelSchnittPins->setText(result.AveragePinsText);
     m_ui->PanelSchnittStrikes->setText(result.AverageStrikesText);
     m_ui->PanelSchnittFouls->setText(result.AverageFoulsText);
-    m_ui->PanelSchnittSummePins->setText(FormatMoney(result.AbsentPinMoney));
-    m_ui->PanelSchnittSummeStrikes->setText(FormatMoney(result.AbsentStrikeMoney));
-    m_ui->PanelSchnittSummeFouls->setText(FormatMoney(result.AbsentFoulMoney));
-    m_ui->PanelSchnittSummeBetrag->setText(FormatMoney(result.AbsentAmount));
+    m_ui->PanelSchnittSummePins->setText(MoneyText(result.AbsentPinMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeStrikes->setText(MoneyText(result.AbsentStrikeMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeFouls->setText(MoneyText(result.AbsentFoulMoney, MoneyStyle::Grid));
+    m_ui->PanelSchnittSummeBetrag->setText(MoneyText(result.AbsentAmount, MoneyStyle::Grid));
     m_ui->PanelKassenstand->setText(CashTotalText(result));
     Q_EMIT recomputed();
 }
@@ -630,7 +630,7 @@ void TFormBowling::showCashBox()
 void TFormBowling::countRefused(const QString& message)
 {
     // After the editor has closed: a box inside the commit would commit again on focus loss.
-    QTimer::singleShot(0, this, [this, message] { ShowMessageWithBeep(MessageError, message, this); });
+    QTimer::singleShot(0, this, [this, message] { ShowMessageWithBeep(MessageKind::Error, message, this); });
 }
 
 bool TFormBowling::eventFilter(QObject* watched, QEvent* event)
@@ -656,7 +656,7 @@ void TFormBowling::mouseMoveEvent(QMouseEvent* event)
 void TFormBowling::headerRightClick(int column)
 {
     if (!IsDevEnvironmentRunning()) {
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Hier könnte ein Eingabe-Dialog erscheinen,\r"
                                            "der die Änderung der Koeffizienten zuläßt !"),
                             this);
@@ -681,7 +681,7 @@ void TFormBowling::openPinEntry(int player)
         const QString question = QStringLiteral("Für ") + m_day.player(player).Name +
                                  QStringLiteral(" existieren bereits Ergebnisse !\r\r"
                                                 "Sollen diese Ergebnisse überschrieben werden ?");
-        if (ShowMessageWithBeep(MessageConfirmation, question, this) != AnswerYes)
+        if (ShowMessageWithBeep(MessageKind::Confirmation, question, this) != MessageAnswer::Yes)
             return;
     }
     acceptPinEntry(player, ShowPinEntryDialog(m_day, player, this));
@@ -806,7 +806,7 @@ bool TFormBowling::maySave()
     if (m_ui->ButtonSpeichern->isEnabled())
         return true;
     if (m_saveRefusal.isEmpty())
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Die Änderungen können nicht gespeichert werden, weil das "
                                            "Datenverzeichnis fehlt oder nicht beschrieben werden kann."),
                             this);
@@ -860,17 +860,17 @@ void TFormBowling::ButtonKasseClick()
         if (hasUnsavedChanges())
             gameDay = QDate();
     } else if (hasUnsavedChanges() || !gameDay.isValid()) {
-        switch (ShowMessageWithBeep(MessageWarning,
+        switch (ShowMessageWithBeep(MessageKind::Warning,
                                     QStringLiteral("Der Spieltag im Fenster ist nicht gespeichert. Zahlungen "
                                                    "werden unter dem Datum des gespeicherten Spieltags "
                                                    "eingetragen.\r\rSoll er jetzt gespeichert werden ?"),
                                     this)) {
-        case AnswerYes:
+        case MessageAnswer::Yes:
             if (!maySave() || !saveGameDay())
                 return;
             gameDay = m_fileDate;
             break;
-        case AnswerNo:
+        case MessageAnswer::No:
             // The open amounts and the cash book, without the day.
             gameDay = QDate();
             break;
@@ -878,7 +878,7 @@ void TFormBowling::ButtonKasseClick()
             return;
         }
     }
-    ShowCashBox(DataDirectory(), gameDay, m_day.Variant, this);
+    ShowKasse(DataDirectory(), gameDay, m_day.Variant, this);
 }
 
 void TFormBowling::markChanged()
@@ -896,15 +896,15 @@ bool TFormBowling::mayDiscardChanges()
 {
     if (!hasUnsavedChanges())
         return true;
-    switch (ShowMessageWithBeep(MessageWarning, QStringLiteral("Sollen die Änderungen gespeichert werden ?"),
-                                this)) {
-    case AnswerYes:
+    switch (ShowMessageWithBeep(MessageKind::Warning,
+                                QStringLiteral("Sollen die Änderungen gespeichert werden ?"), this)) {
+    case MessageAnswer::Yes:
         // A save that did not happen keeps the user here: nothing is lost. While the folder is
         // held elsewhere the day can go into another folder.
         if (maySave())
             return saveGameDay();
         return !m_saveRefusal.isEmpty() && offerSaveElsewhere();
-    case AnswerNo:
+    case MessageAnswer::No:
         return true;
     default:
         return false;

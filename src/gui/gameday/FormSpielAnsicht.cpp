@@ -86,7 +86,7 @@ TFormSpielAnsicht::~TFormSpielAnsicht() = default;
 void ShowStoredGame(const GameDay& day, int player, QWidget* parent)
 {
     if (!HasThrows(day, player)) {
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("Für ") + day.player(player).Name +
                                 QStringLiteral(" ist kein Spiel gespeichert."),
                             parent);

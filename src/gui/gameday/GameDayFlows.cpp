@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -27,9 +28,7 @@ const QString NotAGameDayFile = QStringLiteral("Datendatei nicht korrekt !");
 bool liesInDataDirectory(const QString& path)
 {
     const QFileInfo info(path);
-    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(GameDayFilePattern()),
-                                     QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(info.fileName()).hasMatch())
+    if (!IsGameDayFileName(info.fileName()))
         return false;
     const QString folder = QDir(info.absolutePath()).canonicalPath();
     return !folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath();
@@ -47,7 +46,7 @@ bool mayReplace(const QString& path, const QDate& date, const QByteArray& bytes,
         (previous && previous->written && previous->date == date && existing.Bytes == previous->bytes))
         return true;
     const QString question = QStringLiteral("Den Spieltag vom %1 ersetzen?").arg(LongGermanDate(date));
-    return ShowMessageWithBeep(MessageCautiousConfirmation, question, parent) == AnswerYes;
+    return ShowMessageWithBeep(MessageKind::CautiousConfirmation, question, parent) == MessageAnswer::Yes;
 }
 
 } // namespace
@@ -67,7 +66,7 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day, const SaveFlowResult* 
     result.date = date;
     result.heading = GameDayHeading(date);
     if (!bytes) {
-        ShowMessageWithBeep(MessageError, error, parent);
+        ShowMessageWithBeep(MessageKind::Error, error, parent);
         return result;
     }
 
@@ -76,7 +75,7 @@ SaveFlowResult RunSaveFlow(QWidget* parent, GameDay& day, const SaveFlowResult* 
     const FileWriteResult written = WriteFileReplacing(path, *bytes);
     result.written = written.Written;
     if (!result.written) {
-        ShowMessageWithBeep(MessageError, written.Message, parent);
+        ShowMessageWithBeep(MessageKind::Error, written.Message, parent);
         return result;
     }
     result.bytes = *bytes;
@@ -97,7 +96,7 @@ bool RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
         return false;
     const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
     if (!folder.isEmpty() && folder == QDir(DataDirectory()).canonicalPath()) {
-        ShowMessageWithBeep(MessageInformation,
+        ShowMessageWithBeep(MessageKind::Information,
                             QStringLiteral("In den Datenordner kann erst wieder gespeichert werden, wenn er "
                                            "frei ist. Bitte einen anderen Ordner wählen."),
                             parent);
@@ -106,7 +105,7 @@ bool RunSaveElsewhereFlow(QWidget* parent, GameDay& day)
     QString error;
     if (WriteGameDayFile(path, day, VersionInfo().FileVersion, &error))
         return true;
-    ShowMessageWithBeep(MessageError, error, parent);
+    ShowMessageWithBeep(MessageKind::Error, error, parent);
     return false;
 }
 
@@ -117,16 +116,16 @@ LoadFlowResult RunLoadFlow(QWidget* parent, GameDay& day)
     if (KeepPrintable(path).isEmpty())
         return result;
     if (!liesInDataDirectory(path)) {
-        ShowMessageWithBeep(MessageInformation, NotAGameDayFile, parent);
+        ShowMessageWithBeep(MessageKind::Information, NotAGameDayFile, parent);
         return result;
     }
 
     const GameDayReadResult read = ReadGameDayFile(path);
     if (read.Outcome != GameDayReadResult::Accepted) {
-        ShowMessageWithBeep(MessageInformation, GameDayReadProblem(read), parent);
+        ShowMessageWithBeep(MessageKind::Information, GameDayReadProblem(read), parent);
         // An access error is followed by the verdict on the file, as cashiers know it.
         if (read.Outcome == GameDayReadResult::OpenFailed)
-            ShowMessageWithBeep(MessageInformation, NotAGameDayFile, parent);
+            ShowMessageWithBeep(MessageKind::Information, NotAGameDayFile, parent);
         return result;
     }
 

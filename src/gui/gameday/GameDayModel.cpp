@@ -125,13 +125,13 @@ QVariant GameDayModel::data(const QModelIndex& index, int role) const
         return {};
     switch (column) {
     case PinMoneyColumn:
-        return FormatMoney(m_result.PinMoney[size_t(n - 1)]);
+        return MoneyText(m_result.PinMoney[size_t(n - 1)], MoneyStyle::Grid);
     case StrikeMoneyColumn:
-        return FormatMoney(m_result.StrikeMoney[size_t(n - 1)]);
+        return MoneyText(m_result.StrikeMoney[size_t(n - 1)], MoneyStyle::Grid);
     case FoulMoneyColumn:
-        return FormatMoney(m_result.FoulMoney[size_t(n - 1)]);
+        return MoneyText(m_result.FoulMoney[size_t(n - 1)], MoneyStyle::Grid);
     case AmountDueColumn:
-        return FormatMoney(m_result.AmountDue[size_t(n - 1)]);
+        return MoneyText(m_result.AmountDue[size_t(n - 1)], MoneyStyle::Grid);
     default:
         return {};
     }

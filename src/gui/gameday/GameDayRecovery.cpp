@@ -85,7 +85,7 @@ void GameDayRecovery::write()
     if (m_failureTold)
         return;
     m_failureTold = true;
-    ShowMessageWithBeep(MessageError,
+    ShowMessageWithBeep(MessageKind::Error,
                         written.Message + QStringLiteral("\r\rDie Eingaben werden nicht für den Fall eines "
                                                          "Absturzes gesichert. Bitte speichern Sie den "
                                                          "Spieltag bald."));
@@ -120,7 +120,7 @@ std::optional<RecoveryState> GameDayRecovery::offerLeftFile(QWidget* parent)
             const QString kept = folder + DamagedRecoveryFileName(QDateTime::currentDateTime());
             const bool moved = QFile::rename(path, kept);
             ShowMessageWithBeep(
-                MessageError,
+                MessageKind::Error,
                 QStringLiteral("Die Wiederherstellungsdatei %1 ist beschädigt und kann nicht "
                                "gelesen werden. Ein nicht gespeicherter Spieltag kann daraus "
                                "nicht wiederhergestellt werden.\r\rDie Datei bleibt als %2 "
@@ -133,7 +133,7 @@ std::optional<RecoveryState> GameDayRecovery::offerLeftFile(QWidget* parent)
             QStringLiteral("Ein nicht gespeicherter Spieltag vom %1 wurde gefunden. Wiederherstellen?")
                 .arg(LongGermanDate(state->WrittenAt.date()) +
                      state->WrittenAt.toString(QStringLiteral(", HH:mm 'Uhr'")));
-        if (ShowMessageWithBeep(MessageConfirmation, question, parent) == AnswerYes)
+        if (ShowMessageWithBeep(MessageKind::Confirmation, question, parent) == MessageAnswer::Yes)
             return state;
         // Kept until the next save, should the answer have been a mistake.
         const QString aside = folder + DeclinedRecoveryFileName();

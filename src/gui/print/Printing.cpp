@@ -215,7 +215,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
     PrinterAccess* access = printerAccess(&error);
     if (!access) {
         ShowMessageWithBeep(
-            MessageError,
+            MessageKind::Error,
             QStringLiteral("%1 konnten nicht gedruckt werden.\r\r%2").arg(capitalized(what), error), parent);
         return nullptr;
     }
@@ -226,7 +226,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
     const QString question = QStringLiteral("Es ist kein Drucker eingerichtet.\r\rSollen %1 stattdessen als "
                                             "PDF-Datei gespeichert werden?")
                                  .arg(what);
-    if (ShowMessageWithBeep(MessageConfirmation, question, parent) != AnswerYes)
+    if (ShowMessageWithBeep(MessageKind::Confirmation, question, parent) != MessageAnswer::Yes)
         return nullptr;
     QString path = ChooseSaveFileName(parent, QStringLiteral("Als PDF-Datei speichern"),
                                       DataDirectory() + pdfName, QStringLiteral("PDF-Dateien (*.pdf)"));
@@ -236,10 +236,10 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
         path += QLatin1String(".pdf");
         // The file dialog asked about the name as typed, not about this one.
         if (QFileInfo::exists(path) &&
-            ShowMessageWithBeep(MessageConfirmation,
+            ShowMessageWithBeep(MessageKind::Confirmation,
                                 QStringLiteral("Die Datei\r%1\rgibt es schon. Soll sie ersetzt werden?")
                                     .arg(QDir::toNativeSeparators(path)),
-                                parent) != AnswerYes)
+                                parent) != MessageAnswer::Yes)
             return nullptr;
     }
 
@@ -258,12 +258,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QWidget* parent, const QString& w
 void reportFailure(QWidget* parent, const PrintOutput& output, const QString& what)
 {
     if (output.isFile())
-        ShowMessageWithBeep(MessageError,
+        ShowMessageWithBeep(MessageKind::Error,
                             QStringLiteral("Die Datei\r%1\rkonnte nicht geschrieben werden.")
                                 .arg(QDir::toNativeSeparators(output.fileName())),
                             parent);
     else
-        ShowMessageWithBeep(MessageError, QStringLiteral("%1 konnten nicht gedruckt werden.").arg(what),
+        ShowMessageWithBeep(MessageKind::Error, QStringLiteral("%1 konnten nicht gedruckt werden.").arg(what),
                             parent);
 }
 
@@ -366,7 +366,7 @@ void PrintDocument(QWidget* parent, const QString& what, const QString& pdfName,
     if (!printed) {
         reportFailure(parent, *output, capitalized(what));
     } else if (!written.Written) {
-        ShowMessageWithBeep(MessageError, written.Message, parent);
+        ShowMessageWithBeep(MessageKind::Error, written.Message, parent);
     } else if (output->isFile()) {
         ConfirmExport(parent, output->fileName());
     }

@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "files/FileChoice.h"
 #include "widgets/KeyboardViews.h"
+#include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "widgets/MessageBox.h"
 #include "Money.h"
@@ -40,12 +41,6 @@ QString averageText(const SeasonPlayer& p)
     return QString::number(tenths / 10) + QLocale().decimalPoint() + QString::number(tenths % 10);
 }
 
-// Windows and printouts show money as everywhere in the program; only the CSV file differs.
-QString shownMoney(Cents cents)
-{
-    return FormatMoney(cents).trimmed();
-}
-
 QStringList playerCells(const SeasonPlayer& p)
 {
     return {p.Name,
@@ -56,9 +51,9 @@ QStringList playerCells(const SeasonPlayer& p)
             averageText(p),
             QString::number(p.Strikes),
             QString::number(p.Fouls),
-            shownMoney(p.Paid),
-            p.Received ? shownMoney(*p.Received) : QString(),
-            p.Received ? shownMoney(p.Paid - *p.Received) : QString()};
+            MoneyText(p.Paid, MoneyStyle::Plain),
+            p.Received ? MoneyText(*p.Received, MoneyStyle::Plain) : QString(),
+            p.Received ? MoneyText(p.Paid - *p.Received, MoneyStyle::Plain) : QString()};
 }
 
 QTableWidgetItem* cell(const QString& text, bool alignRight)
@@ -259,8 +254,8 @@ void TFormSaison::ShowSeason()
     days->setRowCount(int(m_season.Days.size()));
     for (int r = 0; r < int(m_season.Days.size()); ++r) {
         const SeasonDay& d = m_season.Days[size_t(r)];
-        days->setItem(r, 0, cell(d.Date.toString(QStringLiteral("dd.MM.yyyy")), false));
-        days->setItem(r, 1, cell(shownMoney(d.CashTotal), true));
+        days->setItem(r, 0, cell(GameDayDateText(d.Date), false));
+        days->setItem(r, 1, cell(MoneyText(d.CashTotal, MoneyStyle::Plain), true));
         days->setItem(r, 2, cell(d.FileName, false));
     }
     days->resizeColumnsToContents();
@@ -269,7 +264,7 @@ void TFormSaison::ShowSeason()
         m_season.Year > 0
             ? QStringLiteral("Gesamtsumme der Saison %1: %2, %3 %4")
                   .arg(m_season.Year)
-                  .arg(shownMoney(m_season.Total))
+                  .arg(MoneyText(m_season.Total, MoneyStyle::Plain))
                   .arg(m_season.Days.size())
                   .arg(m_season.Days.size() == 1 ? QStringLiteral("Spieltag") : QStringLiteral("Spieltage"))
             : QStringLiteral("Im Datenverzeichnis sind keine Spieltage gespeichert."));
@@ -298,7 +293,7 @@ void TFormSaison::ButtonSaisonCsvClick()
     if (WriteCsvFile(path, SeasonCsv(m_season), &error))
         ConfirmExport(this, path);
     else
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
 }
 
 void TFormSaison::ButtonSaisonDruckClick()
@@ -337,9 +332,9 @@ QString SeasonHtml(const Season& season)
                            "<tr><th>Spieltag</th><th>Kassenstand</th></tr>");
     for (const SeasonDay& d : season.Days)
         html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
-                    .arg(d.Date.toString(QStringLiteral("dd.MM.yyyy")), shownMoney(d.CashTotal));
+                    .arg(GameDayDateText(d.Date), MoneyText(d.CashTotal, MoneyStyle::Plain));
     html += QStringLiteral("<tr><th>Gesamt</th><th align=\"right\">%1</th></tr></table>")
-                .arg(shownMoney(season.Total));
+                .arg(MoneyText(season.Total, MoneyStyle::Plain));
     if (!season.Problems.empty()) {
         html += QStringLiteral("<p>Nicht berücksichtigt:</p><ul>");
         for (const SeasonProblem& p : season.Problems)

@@ -247,7 +247,7 @@ void TSeasonCharts::ButtonDiagrammPngClick()
     else
         WriteChartFile(path, png, &error);
     if (!error.isEmpty())
-        ShowMessageWithBeep(MessageError, error, this);
+        ShowMessageWithBeep(MessageKind::Error, error, this);
     else
         ConfirmExport(this, path);
 }

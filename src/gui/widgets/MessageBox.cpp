@@ -31,16 +31,16 @@ struct KindStyle {
 KindStyle styleOf(MessageKind kind)
 {
     switch (kind) {
-    case MessageConfirmation:
-    case MessageCautiousConfirmation:
+    case MessageKind::Confirmation:
+    case MessageKind::CautiousConfirmation:
         return {QMessageBox::Question, "Bestätigen", "dialog-question"};
-    case MessageWarning:
+    case MessageKind::Warning:
         return {QMessageBox::Warning, "Warnung", "dialog-warning"};
-    case MessageError:
+    case MessageKind::Error:
         return {QMessageBox::Critical, "Fehler", "dialog-error"};
-    case MessagePlain:
+    case MessageKind::Plain:
         return {QMessageBox::NoIcon, nullptr, "bell"};
-    case MessageInformation:
+    case MessageKind::Information:
         break;
     }
     return {QMessageBox::Information, "Information", "dialog-information"};
@@ -88,10 +88,10 @@ void playSound(const char* soundId)
 
 } // namespace
 
-int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
+MessageAnswer ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
 {
-    if (kind < MessageInformation || kind > MessageCautiousConfirmation)
-        kind = MessageInformation;
+    if (kind < MessageKind::Information || kind > MessageKind::CautiousConfirmation)
+        kind = MessageKind::Information;
     if (messageHook())
         return messageHook()(kind, text);
 
@@ -108,22 +108,24 @@ int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
     struct Choice {
         const char* caption;
         QMessageBox::ButtonRole role;
-        int code;
+        MessageAnswer answer;
     };
     std::vector<Choice> choices;
-    const bool question =
-        kind == MessageConfirmation || kind == MessageWarning || kind == MessageCautiousConfirmation;
+    const bool question = kind == MessageKind::Confirmation || kind == MessageKind::Warning ||
+                          kind == MessageKind::CautiousConfirmation;
     if (question) {
-        choices = {{"&Ja", QMessageBox::YesRole, AnswerYes}, {"&Nein", QMessageBox::NoRole, AnswerNo}};
-        if (kind == MessageWarning)
-            choices.push_back({"Abbrechen", QMessageBox::RejectRole, AnswerCancel});
+        choices = {{"&Ja", QMessageBox::YesRole, MessageAnswer::Yes},
+                   {"&Nein", QMessageBox::NoRole, MessageAnswer::No}};
+        if (kind == MessageKind::Warning)
+            choices.push_back({"Abbrechen", QMessageBox::RejectRole, MessageAnswer::Cancel});
     } else {
-        choices = {{"OK", QMessageBox::AcceptRole, AnswerOk}};
+        choices = {{"OK", QMessageBox::AcceptRole, MessageAnswer::Ok}};
     }
-    std::vector<std::pair<QPushButton*, int>> buttons;
+    std::vector<std::pair<QPushButton*, MessageAnswer>> buttons;
     for (const Choice& c : choices)
-        buttons.emplace_back(box.addButton(QString::fromUtf8(c.caption), c.role), c.code);
-    box.setDefaultButton(kind == MessageCautiousConfirmation ? buttons.back().first : buttons.front().first);
+        buttons.emplace_back(box.addButton(QString::fromUtf8(c.caption), c.role), c.answer);
+    box.setDefaultButton(kind == MessageKind::CautiousConfirmation ? buttons.back().first
+                                                                   : buttons.front().first);
     if (question)
         box.setEscapeButton(buttons.back().first);
 
@@ -132,13 +134,13 @@ int ShowMessageWithBeep(MessageKind kind, const QString& text, QWidget* parent)
     box.exec();
     QApplication::restoreOverrideCursor();
 
-    for (const auto& [button, code] : buttons)
+    for (const auto& [button, answer] : buttons)
         if (box.clickedButton() == button)
-            return code;
+            return answer;
     // Closed without a button (only possible where Escape has no button).
-    if (kind == MessageWarning)
-        return AnswerCancel;
-    return question ? AnswerNo : AnswerOk;
+    if (kind == MessageKind::Warning)
+        return MessageAnswer::Cancel;
+    return question ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
 void SetMessageHook(MessageHook hook)
