@@ -97,6 +97,8 @@ bool fill(const QString& folder, int years, QDate* last)
             q.bindValue(4, LedgerDateText(d.Date));
             q.exec();
         }
+    // Written past the program: its running totals are made again at the first opening.
+    q.exec(QStringLiteral("DELETE FROM account_state"));
     return q.exec(QStringLiteral("COMMIT"));
 }
 
