@@ -461,6 +461,32 @@ private Q_SLOTS:
         window.close();
     }
 
+    // The result grid shows the name and the three counts of the window's one model; the money
+    // columns beside them belong to the other grids and are never reached from here.
+    void arrowsStayInTheResultGridsColumns()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableView* g = viewOf(&window, "StringGridErgebnis");
+        g->setFocus();
+        setCurrentCell(g, 2, 3);
+        QTest::keyClick(g, Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QTest::keyClick(g, Qt::Key_Home);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,0"));
+        QTest::keyClick(g, Qt::Key_End);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        // In the editor at the end of the count too.
+        typeKeys(QStringLiteral("7"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QCOMPARE(day.player(2).Fouls, 7);
+        window.close();
+    }
+
     // Coming into the result grid by Tab, the status line tells its keys, and fades.
     void statusLineTellsTheGridKeys()
     {
