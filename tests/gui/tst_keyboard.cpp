@@ -335,6 +335,22 @@ private Q_SLOTS:
         QStringList backwards(expected.rbegin() + 1, expected.rend());
         backwards << expected.last();
         QCOMPARE(tabStops(int(expected.size()), true), backwards);
+
+        // Nor do the arrows reach the money columns of the window's one model, in the editor
+        // at the end of a count neither.
+        g->setFocus();
+        setCurrentCell(g, 2, 3);
+        QTest::keyClick(g, Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QTest::keyClick(g, Qt::Key_Home);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,0"));
+        QTest::keyClick(g, Qt::Key_End);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        typeKeys(QStringLiteral("7"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QCOMPARE(day.player(2).Fouls, 7);
         window.close();
     }
 
@@ -458,32 +474,6 @@ private Q_SLOTS:
         // The count cells have no hint that would cover the rows below them.
         QVERIFY(g->model()->index(4, 1).data(Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(m_messages.isEmpty());
-        window.close();
-    }
-
-    // The result grid shows the name and the three counts of the window's one model; the money
-    // columns beside them belong to the other grids and are never reached from here.
-    void arrowsStayInTheResultGridsColumns()
-    {
-        GameDay day;
-        TFormBowling window(day);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTableView* g = viewOf(&window, "StringGridErgebnis");
-        g->setFocus();
-        setCurrentCell(g, 2, 3);
-        QTest::keyClick(g, Qt::Key_Right);
-        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
-        QTest::keyClick(g, Qt::Key_Home);
-        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,0"));
-        QTest::keyClick(g, Qt::Key_End);
-        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
-        // In the editor at the end of the count too.
-        typeKeys(QStringLiteral("7"));
-        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
-        QCOMPARE(day.player(2).Fouls, 7);
         window.close();
     }
 
