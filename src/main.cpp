@@ -4,6 +4,7 @@
 #include "GameDay.h"
 #include "LedgerCommands.h"
 #include "cash/LedgerServerSetting.h"
+#include "files/DataFolder.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #ifdef KEGLORIA_TEST_MODE
@@ -31,7 +32,8 @@ int main(int argc, char* argv[])
     GameDay day;
     TFormBowling window(day);
     // The lock and the clean-up may wait for the disk; the cashier sees the window first.
-    TakeDataFolderBeside(&window, [&window](const QString& refusal) { window.DataFolderTaken(refusal); });
+    auto* folder = new DataFolder(&window);
+    QObject::connect(folder, &DataFolder::decided, &window, &TFormBowling::DataFolderTaken);
     window.show();
     ListenForLaterStarts([&window] {
         BringWindowToFront(&window);

@@ -13,6 +13,7 @@
 #include <QVideoWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -125,7 +126,16 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT IntroVideoPlayer* KegloriaCreateIntroVideoPlayer(QWidget* area)
+class IntroVideoPlugin : public QObject, public IntroVideoModule
 {
-    return new MediaIntroVideoPlayer(area);
-}
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IntroVideoModule_iid)
+    Q_INTERFACES(IntroVideoModule)
+public:
+    std::unique_ptr<IntroVideoPlayer> NewPlayer(QWidget* area) override
+    {
+        return std::make_unique<MediaIntroVideoPlayer>(area);
+    }
+};
+
+#include "IntroVideoModule.moc"

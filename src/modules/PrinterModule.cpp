@@ -3,11 +3,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace
+class QtPrinterAccess : public QObject, public PrinterAccess
 {
-
-class QtPrinterAccess : public PrinterAccess
-{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PrinterAccess_iid)
+    Q_INTERFACES(PrinterAccess)
 public:
     std::unique_ptr<QPagedPaintDevice>
     OpenDefaultPrinter(const std::function<QPrinterInfo()>& lookup) override
@@ -32,10 +32,4 @@ public:
     }
 };
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT PrinterAccess* KegloriaPrinterAccess()
-{
-    static QtPrinterAccess access;
-    return &access;
-}
+#include "PrinterModule.moc"

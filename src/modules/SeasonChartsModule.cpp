@@ -154,8 +154,13 @@ QChartView* newChartView(const char* name, QWidget* parent)
     return view;
 }
 
-class QtSeasonChartDrawing : public SeasonChartDrawing
+} // namespace
+
+class QtSeasonChartDrawing : public QObject, public SeasonChartDrawing
 {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID SeasonChartDrawing_iid)
+    Q_INTERFACES(SeasonChartDrawing)
 public:
     QWidget* NewChartView(const char* name, QWidget* parent) override { return newChartView(name, parent); }
 
@@ -181,10 +186,4 @@ public:
     }
 };
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT SeasonChartDrawing* KegloriaSeasonChartDrawing()
-{
-    static QtSeasonChartDrawing drawing;
-    return &drawing;
-}
+#include "SeasonChartsModule.moc"

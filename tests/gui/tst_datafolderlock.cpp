@@ -3,6 +3,7 @@
 // copy without the lock never writes and never strands what was typed.
 #include "../core/FileSizeLimit.h"
 #include "../core/TestFiles.h"
+#include "files/DataFolder.h"
 #include "files/DataFolderLock.h"
 #include "gameday/FormKegloria.h"
 #include "GameDay.h"
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void lockTakenOverElsewhereStopsWriting();
     void lockRemovedUnderneathIsMadeAgainBeforeSaving();
     void kasseOffersNoSavingWhileReadOnly();
+    void startUpDecidesOnceAfterTheFirstPicture_data();
+    void startUpDecidesOnceAfterTheFirstPicture();
+    void startUpClaimOfAWindowNeverShownIsKept();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -549,6 +553,63 @@ void TestDataFolderLock::kasseOffersNoSavingWhileReadOnly()
     QTRY_COMPARE(opened, QStringLiteral("FormKasse"));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     window.close();
+}
+
+void TestDataFolderLock::startUpDecidesOnceAfterTheFirstPicture_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("free") << false;
+    QTest::newRow("held by another computer") << true;
+}
+
+void TestDataFolderLock::startUpDecidesOnceAfterTheFirstPicture()
+{
+    QFETCH(bool, held);
+    if (held)
+        holdByOtherComputer();
+    GameDay day;
+    TFormBowling window(day);
+    auto* dataFolder = new DataFolder(&window);
+    QStringList decided;
+    connect(dataFolder, &DataFolder::decided, this,
+            [&decided](const QString& refusal) { decided << refusal; });
+    connect(dataFolder, &DataFolder::decided, &window, &TFormBowling::DataFolderTaken);
+    if (!held) {
+        // The claim is made on the thread pool; its end alone decides nothing before the picture.
+        QTRY_VERIFY(QFile::exists(m_dir->filePath(DataFolderLockInfoName)));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(decided.isEmpty());
+    QVERIFY(m_messages.isEmpty());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(decided.size(), 1);
+    QCOMPARE(decided.first(), DataFolderWriteRefusal());
+    QCOMPARE(decided.first().isEmpty(), !held);
+    QCOMPARE(button(window, "ButtonSpeichern")->isEnabled(), !held);
+    QCOMPARE(lineShown(window), held);
+    QCOMPARE(m_messages, held ? QStringList{"0: " + decided.first()} : QStringList());
+    // Asking again decides nothing anew.
+    SettleDataFolderLock();
+    window.update();
+    QCoreApplication::processEvents();
+    QCOMPARE(decided.size(), 1);
+    window.close();
+}
+
+void TestDataFolderLock::startUpClaimOfAWindowNeverShownIsKept()
+{
+    {
+        GameDay day;
+        TFormBowling window(day);
+        new DataFolder(&window);
+    }
+    // The lock is this copy's and is given back in order at the end.
+    QVERIFY(DataFolderWriteRefusal().isEmpty());
+    QVERIFY(QFile::exists(lockPath()));
+    UnlockDataFolder();
+    QVERIFY(!QFile::exists(lockPath()));
 }
 
 QTEST_MAIN(TestDataFolderLock)

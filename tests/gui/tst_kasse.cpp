@@ -1,3 +1,4 @@
+#include "files/DataFolder.h"
 #include "files/DataFolderLock.h"
 #include "cash/FormKasse.h"
 #include "cash/FormKassenbuch.h"
@@ -14,7 +15,6 @@
 #include "print/Printing.h"
 #include "Season.h"
 #include "widgets/StatusConfirmation.h"
-#include "app/StartUp.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -844,7 +844,8 @@ void TestKasse::saveRightAtTheStartWaitsForTheFolderLock()
     QVERIFY(other.tryLock(0));
     GameDay day;
     TFormBowling window(day);
-    TakeDataFolderBeside(&window, [&window](const QString& refusal) { window.DataFolderTaken(refusal); });
+    auto* dataFolder = new DataFolder(&window);
+    connect(dataFolder, &DataFolder::decided, &window, &TFormBowling::DataFolderTaken);
     auto* save = child<QPushButton>(&window, "ButtonSpeichern");
     QVERIFY(save->isEnabled());
     // A save dialog must not come up; should it, it is closed and counted.

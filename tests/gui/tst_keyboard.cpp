@@ -336,6 +336,22 @@ private Q_SLOTS:
         QStringList backwards(expected.rbegin() + 1, expected.rend());
         backwards << expected.last();
         QCOMPARE(tabStops(int(expected.size()), true), backwards);
+
+        // Nor do the arrows reach the money columns of the window's one model, in the editor
+        // at the end of a count neither.
+        g->setFocus();
+        setCurrentCell(g, 2, 3);
+        QTest::keyClick(g, Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QTest::keyClick(g, Qt::Key_Home);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,0"));
+        QTest::keyClick(g, Qt::Key_End);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        typeKeys(QStringLiteral("7"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(focusStop(), QStringLiteral("StringGridErgebnis 2,3"));
+        QCOMPARE(day.player(2).Fouls, 7);
         window.close();
     }
 

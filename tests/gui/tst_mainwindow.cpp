@@ -39,9 +39,15 @@ QTableView* grid(QWidget* w, const char* name)
     return w->findChild<QTableView*>(QLatin1String(name));
 }
 
+// `column` counts the grid's shown columns, as the user sees them.
 QString text(QWidget* w, const char* gridName, int row, int column)
 {
-    return grid(w, gridName)->model()->index(row, column).data().toString();
+    const QTableView* g = grid(w, gridName);
+    int shown = -1;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c) && ++shown == column)
+            return g->model()->index(row, c).data().toString();
+    return {};
 }
 
 QString panel(QWidget* w, const char* name)

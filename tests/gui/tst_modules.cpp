@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
     void unloadableModuleIsNamedWithItsReason_data();
     void unloadableModuleIsNamedWithItsReason();
+    void moduleOfferingAnotherInterfaceIsRefused();
     void printingWithoutItsModuleSaysWhyAndPrintsNothing();
     void introWithoutItsModuleEndsAtOnce();
     void seasonChartsWithoutTheirModuleSayWhy();
@@ -68,13 +69,24 @@ void TestModules::unloadableModuleIsNamedWithItsReason()
         file.write(content);
     }
     QString error;
-    QVERIFY(!ResolveModuleFunction(QStringLiteral("kegloria-print"), PrinterAccessName, &error));
+    QVERIFY(!ModuleInterface<PrinterAccess>(QStringLiteral("kegloria-print"), &error));
     const QString head = QStringLiteral("Der Programmteil „kegloria-print“ konnte nicht geladen werden.\r");
     QVERIFY2(error.startsWith(head), qPrintable(error));
     if (content.isEmpty())
         QCOMPARE(error.mid(head.size()), QStringLiteral("Die Datei fehlt."));
     else
         QVERIFY2(error.mid(head.size()).contains(QStringLiteral("kegloria-print")), qPrintable(error));
+}
+
+void TestModules::moduleOfferingAnotherInterfaceIsRefused()
+{
+    // A module of the build under another module's name: it loads, but offers no printer.
+    QVERIFY(QFile::copy(QStringLiteral(KEGLORIA_MODULE_DIR "/kegloria-charts.so"),
+                        m_dir->filePath(QStringLiteral("kegloria-print.so"))));
+    QString error;
+    QVERIFY(!ModuleInterface<PrinterAccess>(QStringLiteral("kegloria-print"), &error));
+    QCOMPARE(error, QStringLiteral("Der Programmteil „kegloria-print“ ist unvollständig.\r"
+                                   "Er bietet „" PrinterAccess_iid "“ nicht."));
 }
 
 void TestModules::printingWithoutItsModuleSaysWhyAndPrintsNothing()
@@ -128,11 +140,9 @@ void TestModules::modulesOfTheBuildLoad()
 {
     SetModuleFoldersForTesting({});
     QString error;
-    QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-print"), PrinterAccessName, &error),
-             qPrintable(error));
-    QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName, &error),
-             qPrintable(error));
-    QVERIFY2(ResolveModuleFunction(QStringLiteral("kegloria-charts"), SeasonChartDrawingName, &error),
+    QVERIFY2(ModuleInterface<PrinterAccess>(QStringLiteral("kegloria-print"), &error), qPrintable(error));
+    QVERIFY2(ModuleInterface<IntroVideoModule>(QStringLiteral("kegloria-intro"), &error), qPrintable(error));
+    QVERIFY2(ModuleInterface<SeasonChartDrawing>(QStringLiteral("kegloria-charts"), &error),
              qPrintable(error));
 }
 

@@ -160,7 +160,8 @@ QStringList layoutFaults(QWidget* window)
             const QAbstractItemModel* model = grid->model();
             for (int row = 0; row < model->rowCount(); ++row)
                 for (int column = 0; column < model->columnCount(); ++column)
-                    if (const QVariant data = model->index(row, column).data(); data.isValid()) {
+                    if (const QVariant data = model->index(row, column).data();
+                        data.isValid() && !grid->isColumnHidden(column)) {
                         const QString text = data.toString();
                         if (fm.horizontalAdvance(text) + 6 > grid->columnWidth(column) ||
                             fm.height() + 2 > grid->rowHeight(row))

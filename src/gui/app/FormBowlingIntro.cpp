@@ -79,7 +79,7 @@ TFormIntro::~TFormIntro() = default;
 QString TFormIntro::DefaultVideoSource()
 {
     // The video is a resource of the media module, which brings it along when loaded.
-    ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName);
+    ModuleInterface<IntroVideoModule>(QStringLiteral("kegloria-intro"));
     return QStringLiteral(":/intro/kegloria-intro.avi");
 }
 
@@ -95,9 +95,8 @@ void TFormIntro::FormCreate()
     m_ui->LabelIntroVersion->setText(VersionCaptionText());
 
     // Without the media module the intro shows no video and ends at once, as without media.
-    if (const auto create = reinterpret_cast<CreateIntroVideoPlayerFunction>(
-            ResolveModuleFunction(QStringLiteral("kegloria-intro"), CreateIntroVideoPlayerName)))
-        m_player.reset(create(m_ui->PanelVideoWand));
+    if (IntroVideoModule* media = ModuleInterface<IntroVideoModule>(QStringLiteral("kegloria-intro")))
+        m_player = media->NewPlayer(m_ui->PanelVideoWand);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtPlugin>
+
+#include <memory>
+
 class QIODevice;
 class QUrl;
 class QWidget;
@@ -21,6 +25,15 @@ public:
     virtual void Stop() = 0;
 };
 
-// The module's entry: a player whose picture fills `area`.
-using CreateIntroVideoPlayerFunction = IntroVideoPlayer* (*)(QWidget* area);
-inline constexpr char CreateIntroVideoPlayerName[] = "KegloriaCreateIntroVideoPlayer";
+// What the module offers: players, one for each intro.
+class IntroVideoModule
+{
+public:
+    virtual ~IntroVideoModule() = default;
+
+    // A player whose picture fills `area`.
+    virtual std::unique_ptr<IntroVideoPlayer> NewPlayer(QWidget* area) = 0;
+};
+
+#define IntroVideoModule_iid "io.github.kegloria.IntroVideoModule/1"
+Q_DECLARE_INTERFACE(IntroVideoModule, IntroVideoModule_iid)

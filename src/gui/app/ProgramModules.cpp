@@ -3,10 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
-#include <QLibrary>
 #include <QMutex>
-
-#include <thread>
+#include <QPluginLoader>
+#include <QtConcurrent>
 
 namespace
 {
@@ -17,27 +16,16 @@ QStringList& foldersForTesting()
     return folders;
 }
 
-// Modules may be loaded on a thread of their own: the table and the folders are shared.
+// Modules may be loaded on the thread pool: the table and the folders are shared.
 QMutex& modulesMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-// Joined at the program's end, so that no load runs on into the program's tear-down.
-struct Preload {
-    Preload() { modulesMutex(); }
-    ~Preload()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-    std::thread thread;
-};
-
-QHash<QString, QLibrary*>& loadedModules()
+QHash<QString, QPluginLoader*>& loadedModules()
 {
-    static QHash<QString, QLibrary*> loaded;
+    static QHash<QString, QPluginLoader*> loaded;
     return loaded;
 }
 
@@ -52,60 +40,71 @@ QStringList moduleFolders()
            QCoreApplication::libraryPaths();
 }
 
-QLibrary* loadModule(const QString& module, QString* error)
+// Under the modules' mutex.
+QPluginLoader* loadModule(const QString& module, QString* error)
 {
-    QHash<QString, QLibrary*>& loaded = loadedModules();
-    if (QLibrary* library = loaded.value(module))
-        return library;
+    QHash<QString, QPluginLoader*>& loaded = loadedModules();
+    if (QPluginLoader* loader = loaded.value(module))
+        return loader;
     QString reason = QStringLiteral("Die Datei fehlt.");
     for (const QString& folder : moduleFolders()) {
-        auto* library = new QLibrary(QDir(folder).filePath(module));
-        if (library->load()) {
-            // Loaded on a thread of its own, it still belongs to the program's main thread.
+        // Without a suffix: the loader adds the system's ("lib", ".so").
+        auto* loader = new QPluginLoader(QDir(folder).filePath(module));
+        if (loader->load()) {
+            // Loaded on the thread pool, it still belongs to the program's main thread.
             if (QCoreApplication* app = QCoreApplication::instance())
-                library->moveToThread(app->thread());
-            loaded.insert(module, library);
-            return library;
+                loader->moveToThread(app->thread());
+            loaded.insert(module, loader);
+            return loader;
         }
         // The reason of a file that is there but does not load says more than a missing one.
         const QStringList candidates{module + QStringLiteral(".*"),
                                      QStringLiteral("lib") + module + QStringLiteral(".*")};
         if (!QDir(folder).entryList(candidates, QDir::Files).isEmpty())
-            reason = library->errorString();
-        delete library;
+            reason = loader->errorString();
+        delete loader;
     }
     if (error)
         *error = QStringLiteral("Der Programmteil „%1“ konnte nicht geladen werden.\r%2").arg(module, reason);
     return nullptr;
 }
 
+QFuture<void>& preloading()
+{
+    static QFuture<void> future;
+    return future;
+}
+
 } // namespace
 
-QFunctionPointer ResolveModuleFunction(const QString& module, const char* name, QString* error)
+QObject* ModuleObject(const QString& module, const char* iid, QString* error)
 {
     const QMutexLocker locker(&modulesMutex());
-    QLibrary* library = loadModule(module, error);
-    if (!library)
+    QPluginLoader* loader = loadModule(module, error);
+    if (!loader)
         return nullptr;
-    const QFunctionPointer function = library->resolve(name);
-    if (!function && error)
+    // Made here rather than on the thread pool, so that it lives on the main thread.
+    QObject* object = loader->instance();
+    if (object && object->qt_metacast(iid))
+        return object;
+    if (error)
         *error = QStringLiteral("Der Programmteil „%1“ ist unvollständig.\r%2")
-                     .arg(module, library->errorString());
-    return function;
+                     .arg(module, object ? QStringLiteral("Er bietet „%1“ nicht.").arg(QLatin1String(iid))
+                                         : loader->errorString());
+    return nullptr;
 }
 
 void PreloadModule(const QString& module)
 {
-    static Preload preload;
-    // An earlier load has long ended (or fails again now): one thread at a time.
-    if (preload.thread.joinable())
-        preload.thread.join();
     {
         const QMutexLocker locker(&modulesMutex());
         if (loadedModules().contains(module))
             return;
     }
-    preload.thread = std::thread([module] {
+    // An earlier load has long ended (or fails again now): one at a time. The pool is waited
+    // for at the program's end, so that no load runs on into the tear-down.
+    preloading().waitForFinished();
+    preloading() = QtConcurrent::run([module] {
         const QMutexLocker locker(&modulesMutex());
         loadModule(module, nullptr);
     });

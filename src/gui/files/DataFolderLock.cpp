@@ -1,6 +1,7 @@
 #include "files/DataFolderLock.h"
 
 #include "CheckedFile.h"
+#include "files/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QLockFile>
+#include <QPointer>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -39,10 +41,10 @@ HeldLock& held()
     return state;
 }
 
-std::function<void()>& pendingClaim()
+QPointer<DataFolder>& pendingFolder()
 {
-    static std::function<void()> settle;
-    return settle;
+    static QPointer<DataFolder> folder;
+    return folder;
 }
 
 QString& pendingNote()
@@ -387,15 +389,15 @@ QString LockDataFolder(const QString& folder)
     return KeepDataFolderClaim(ClaimDataFolder(folder));
 }
 
-void SetDataFolderClaimPending(std::function<void()> settle)
+void SetPendingDataFolder(DataFolder* folder)
 {
-    pendingClaim() = std::move(settle);
+    pendingFolder() = folder;
 }
 
 void SettleDataFolderLock()
 {
-    if (const std::function<void()> settle = std::exchange(pendingClaim(), nullptr))
-        settle();
+    if (DataFolder* folder = std::exchange(pendingFolder(), nullptr))
+        folder->Decide();
 }
 
 QString DataFolderWriteRefusal()

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
+class DataFolder;
 class QLockFile;
 
 // Only one copy of the program writes into a data folder at a time, on whichever computer it
@@ -66,9 +66,9 @@ DataFolderClaim ClaimDataFolder(const QString& folder, bool evenFromAnotherCompu
 // LockDataFolder had run. Returns the refusal. On the main thread.
 QString KeepDataFolderClaim(DataFolderClaim claim);
 
-// While a claim is still being made on another thread: `settle` decides it at once (and keeps
-// it). Every question whether the folder may be written settles it first. Empty: none pending.
-void SetDataFolderClaimPending(std::function<void()> settle);
+// While the start-up's claim is still being made on another thread (see DataFolder.h): every
+// question whether the folder may be written decides it first. Null: none pending.
+void SetPendingDataFolder(DataFolder* folder);
 // Decides a pending claim now, waiting for it if need be.
 void SettleDataFolderLock();
 

@@ -278,7 +278,11 @@ void TFormBowling::setUpGrids()
         {m_ui->StringGridBetrag, GameDayModel::AmountDueColumn, 1},
     };
     for (const auto& [grid, firstColumn, columns] : grids) {
-        grid->setModel(new ColumnRangeModel(m_model, firstColumn, columns, grid));
+        // One model for all three: each grid shows its run of columns; the others are hidden,
+        // for the keyboard too.
+        grid->setModel(m_model);
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            grid->setColumnHidden(column, column < firstColumn || column >= firstColumn + columns);
         grid->setWordWrap(false);
         grid->setTextElideMode(Qt::ElideRight);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -312,9 +316,10 @@ void TFormBowling::arrangeControls()
                                      fm.horizontalAdvance(QStringLiteral("65535")) + pad});
     const int moneyWidth = std::max(60, fm.horizontalAdvance(MoneyText(99999, MoneyStyle::Grid)) + pad);
 
-    auto sizeGrid = [&](QTableView* grid, const std::vector<int>& widths) {
+    // The widths of the grid's shown columns, from `firstColumn` on.
+    auto sizeGrid = [&](QTableView* grid, int firstColumn, const std::vector<int>& widths) {
         for (int c = 0; c < int(widths.size()); ++c)
-            grid->setColumnWidth(c, widths[c]);
+            grid->setColumnWidth(firstColumn + c, widths[c]);
         for (int r = 0; r < RowCount; ++r)
             grid->setRowHeight(r, rowHeight);
         const int frame = 2 * grid->frameWidth();
@@ -334,13 +339,13 @@ void TFormBowling::arrangeControls()
     const int gridTop = std::max(24, 8 + fm.height() + 3);
 
     QTableView* result = m_ui->StringGridErgebnis;
-    sizeGrid(result, {nameWidth, countWidth, countWidth, countWidth});
+    sizeGrid(result, GameDayModel::NameColumn, {nameWidth, countWidth, countWidth, countWidth});
     result->move(gridLeft, gridTop);
     QTableView* money = m_ui->StringGridZwischenSumme;
-    sizeGrid(money, {moneyWidth, moneyWidth, moneyWidth});
+    sizeGrid(money, GameDayModel::PinMoneyColumn, {moneyWidth, moneyWidth, moneyWidth});
     money->move(result->geometry().right() + 1 + 4, gridTop);
     QTableView* amount = m_ui->StringGridBetrag;
-    sizeGrid(amount, {moneyWidth});
+    sizeGrid(amount, GameDayModel::AmountDueColumn, {moneyWidth});
     amount->move(money->geometry().right() + 1 + 4, gridTop);
 
     for (int n = 1; n <= PlayerCount; ++n) {

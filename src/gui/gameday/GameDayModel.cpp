@@ -7,8 +7,6 @@
 
 #include <QLoggingCategory>
 
-#include <algorithm>
-
 // QT_LOGGING_RULES="kegloria.cashbox.debug=true" shows every run of the cash computation.
 Q_LOGGING_CATEGORY(lcCashBox, "kegloria.cashbox", QtWarningMsg)
 
@@ -168,90 +166,4 @@ bool GameDayModel::setData(const QModelIndex& index, const QVariant& value, int 
     Q_EMIT countTyped();
     countsChanged();
     return true;
-}
-
-ColumnRangeModel::ColumnRangeModel(QAbstractItemModel* source, int firstColumn, int columnCount,
-                                   QObject* parent)
-    : QAbstractProxyModel(parent), m_first(firstColumn), m_count(columnCount)
-{
-    setSourceModel(source);
-    connect(source, &QAbstractItemModel::dataChanged, this, &ColumnRangeModel::sourceDataChanged);
-    connect(source, &QAbstractItemModel::headerDataChanged, this, &ColumnRangeModel::sourceHeaderDataChanged);
-    // The game day's table never changes its shape; should a model do so, the grid starts anew.
-    const auto restart = [this] {
-        beginResetModel();
-        endResetModel();
-    };
-    connect(source, &QAbstractItemModel::modelReset, this, restart);
-    connect(source, &QAbstractItemModel::layoutChanged, this, restart);
-    connect(source, &QAbstractItemModel::rowsInserted, this, restart);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, restart);
-    connect(source, &QAbstractItemModel::columnsInserted, this, restart);
-    connect(source, &QAbstractItemModel::columnsRemoved, this, restart);
-}
-
-QModelIndex ColumnRangeModel::index(int row, int column, const QModelIndex& parent) const
-{
-    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
-}
-
-QModelIndex ColumnRangeModel::parent(const QModelIndex&) const
-{
-    return {};
-}
-
-int ColumnRangeModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
-}
-
-int ColumnRangeModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !sourceModel()
-               ? 0
-               : std::clamp(sourceModel()->columnCount() - m_first, 0, m_count);
-}
-
-QModelIndex ColumnRangeModel::mapToSource(const QModelIndex& proxyIndex) const
-{
-    if (!proxyIndex.isValid() || !sourceModel())
-        return {};
-    return sourceModel()->index(proxyIndex.row(), proxyIndex.column() + m_first);
-}
-
-QModelIndex ColumnRangeModel::mapFromSource(const QModelIndex& sourceIndex) const
-{
-    if (!sourceIndex.isValid() || sourceIndex.parent().isValid())
-        return {};
-    return index(sourceIndex.row(), sourceIndex.column() - m_first);
-}
-
-QVariant ColumnRangeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (!sourceModel())
-        return {};
-    return sourceModel()->headerData(orientation == Qt::Horizontal ? section + m_first : section, orientation,
-                                     role);
-}
-
-void ColumnRangeModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                         const QList<int>& roles)
-{
-    const int first = std::max(topLeft.column(), m_first) - m_first;
-    const int last = std::min(bottomRight.column() - m_first, columnCount() - 1);
-    if (topLeft.parent().isValid() || first > last)
-        return;
-    Q_EMIT dataChanged(index(topLeft.row(), first), index(bottomRight.row(), last), roles);
-}
-
-void ColumnRangeModel::sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last)
-{
-    if (orientation == Qt::Vertical) {
-        Q_EMIT headerDataChanged(orientation, first, last);
-        return;
-    }
-    first = std::max(first, m_first) - m_first;
-    last = std::min(last - m_first, columnCount() - 1);
-    if (first <= last)
-        Q_EMIT headerDataChanged(orientation, first, last);
 }

@@ -2,7 +2,6 @@
 
 #include "CashBox.h"
 
-#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 
 struct GameDay;
@@ -65,29 +64,4 @@ private:
     CashBoxResult m_result;
     int m_recomputeCount = 0;
     bool m_computationRunning = false;
-};
-
-// A run of neighbouring columns of a flat model, for a grid that shows only those. The rows are
-// the model's; nothing is sorted or filtered.
-class ColumnRangeModel : public QAbstractProxyModel
-{
-    Q_OBJECT
-public:
-    ColumnRangeModel(QAbstractItemModel* source, int firstColumn, int columnCount, QObject* parent = nullptr);
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
-    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                           const QList<int>& roles);
-    void sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
-
-    int m_first;
-    int m_count;
 };

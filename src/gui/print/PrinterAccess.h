@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtPlugin>
+
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,6 @@ public:
     virtual bool JobFailed(QPagedPaintDevice& printer) = 0;
 };
 
-// The module's entry: its one printer access.
-using PrinterAccessFunction = PrinterAccess* (*)();
-inline constexpr char PrinterAccessName[] = "KegloriaPrinterAccess";
+// The module's one object is its printer access.
+#define PrinterAccess_iid "io.github.kegloria.PrinterAccess/1"
+Q_DECLARE_INTERFACE(PrinterAccess, PrinterAccess_iid)

@@ -34,9 +34,7 @@ PrinterLookup& printerLookup()
 // Null, with the reason in `error`, when the module cannot be loaded.
 PrinterAccess* printerAccess(QString* error = nullptr)
 {
-    const auto access = reinterpret_cast<PrinterAccessFunction>(
-        ResolveModuleFunction(QStringLiteral("kegloria-print"), PrinterAccessName, error));
-    return access ? access() : nullptr;
+    return ModuleInterface<PrinterAccess>(QStringLiteral("kegloria-print"), error);
 }
 
 // Only a printer needs the module; a PDF writer or a picture does not load it.

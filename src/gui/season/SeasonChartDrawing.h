@@ -3,6 +3,7 @@
 #include "Season.h"
 
 #include <QImage>
+#include <QtPlugin>
 
 class QWidget;
 
@@ -29,6 +30,6 @@ public:
 // The smallest size of a chart view in the window.
 inline constexpr QSize ChartViewMinimumSize(360, 220);
 
-// The module's entry: its one drawing.
-using SeasonChartDrawingFunction = SeasonChartDrawing* (*)();
-inline constexpr char SeasonChartDrawingName[] = "KegloriaSeasonChartDrawing";
+// The module's one object is its drawing.
+#define SeasonChartDrawing_iid "io.github.kegloria.SeasonChartDrawing/1"
+Q_DECLARE_INTERFACE(SeasonChartDrawing, SeasonChartDrawing_iid)

@@ -30,9 +30,7 @@ const QSize CashPictureSize(1000, 450);
 // Null, with the reason in `error`, when the module cannot be loaded.
 SeasonChartDrawing* chartDrawing(QString* error = nullptr)
 {
-    const auto drawing = reinterpret_cast<SeasonChartDrawingFunction>(
-        ResolveModuleFunction(QStringLiteral("kegloria-charts"), SeasonChartDrawingName, error));
-    return drawing ? drawing() : nullptr;
+    return ModuleInterface<SeasonChartDrawing>(QStringLiteral("kegloria-charts"), error);
 }
 
 // Null when no player is picked.

@@ -92,7 +92,8 @@ QModelIndex KeyboardGrid<View>::tabCellAfter(const QModelIndex& from, bool forwa
     for (position += forward ? 1 : -1; position >= 0 && position < cells; position += forward ? 1 : -1) {
         const int row = position / columns;
         const int column = position % columns;
-        if (m_isTabCell(row, column))
+        // A hidden column or row is out of the keyboard's reach as well.
+        if (!this->isColumnHidden(column) && !this->isRowHidden(row) && m_isTabCell(row, column))
             return this->model()->index(row, column);
     }
     return {};
