@@ -1,0 +1,9 @@
+#include "TestEnvironment.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+
+void setUpGermanTestEnvironment()
+{
+    setUpGermanTestEnvironment();
+}
