@@ -2,7 +2,7 @@
 
 // Every window and dialog of the program, made as the program makes them, for tests that
 // check something of each one (keys, titles, layout).
-#include "../core/SheetBuilder.h"
+#include "SheetBuilder.h"
 #include "files/FormBowlingOpenDaten.h"
 #include "gameday/FormBowlingPinEingabe.h"
 #include "help/FormBowlingRegeln.h"

@@ -5,13 +5,13 @@
 #include "widgets/MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,8 +34,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
     }
 
     void init()

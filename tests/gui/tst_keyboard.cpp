@@ -19,11 +19,6 @@
 namespace
 {
 
-QPoint cellCenter(QTableView* g, int row, int column)
-{
-    return g->visualRect(g->model()->index(row, column)).center();
-}
-
 // Mouse input through the window, as the window system delivers it: a press and a release,
 // and for a double click the double-click event in place of the second press.
 void clickCell(QTableView* g, int row, int column)

@@ -44,19 +44,9 @@ QString text(QWidget* w, const char* gridName, int row, int column)
     return grid(w, gridName)->model()->index(row, column).data().toString();
 }
 
-QString panel(QWidget* w, const char* name)
-{
-    return w->findChild<QLabel*>(QLatin1String(name))->text();
-}
-
 QCheckBox* box(QWidget* w, int player)
 {
     return w->findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl%1").arg(player));
-}
-
-QPoint cellCenter(QTableView* g, int row, int column)
-{
-    return g->visualRect(g->model()->index(row, column)).center();
 }
 
 void rightClick(QWidget* w, int row, int column)
@@ -114,8 +104,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
         QVERIFY(m_dir.isValid());
     }
 

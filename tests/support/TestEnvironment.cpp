@@ -5,5 +5,6 @@
 
 void setUpGermanTestEnvironment()
 {
-    setUpGermanTestEnvironment();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStandardPaths::setTestModeEnabled(true);
 }
