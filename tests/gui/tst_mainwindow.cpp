@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QDir>
 #include <QHelpEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -139,16 +141,31 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         showWindow(window);
+        // The grids' own models and the game day's model behind them.
+        QSet<QAbstractItemModel*> models;
+        for (QTableView* view : window.findChildren<QTableView*>()) {
+            if (!view->model())
+                continue;
+            models << view->model();
+            if (auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model()))
+                models << proxy->sourceModel();
+        }
+        models.remove(nullptr);
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-        for (QTableView* view : window.findChildren<QTableView*>())
-            if (view->model())
-                testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                    view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
-        QVERIFY(testers.size() >= 3);
+        for (QAbstractItemModel* model : std::as_const(models))
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        QVERIFY(testers.size() >= 4);
         typeCount(&window, 1, 1, QStringLiteral("150"));
         typeCount(&window, 2, 2, QStringLiteral("3"));
         QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4")), Qt::LeftButton);
         QCOMPARE(day.player(1).Pins, 150);
+        // A step taken back, and a game day replaced as loading does.
+        window.undoStack()->undo();
+        day.player(4).Name = QStringLiteral("Meier");
+        day.player(4).Pins = 120;
+        window.ShowGameDay();
+        QCOMPARE(text(&window, "StringGridErgebnis", 4, 1), QStringLiteral("120"));
         window.close();
     }
 
