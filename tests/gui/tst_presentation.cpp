@@ -238,6 +238,14 @@ private Q_SLOTS:
                                 << "Saison 2004";
         QTest::newRow("stored game") << "stored game"
                                      << "Gespeichertes Spiel von Spieler 1";
+        QTest::newRow("Kasse") << "Kasse"
+                               << "Kasse – Spieltag vom 7. Januar 2004";
+        QTest::newRow("Kassenbuch") << "Kassenbuch"
+                                    << "Kassenbuch 2004";
+        QTest::newRow("Mitgliedskonto") << "Mitgliedskonto"
+                                        << "Mitgliedskonto – Meier";
+        QTest::newRow("data folder") << "data folder"
+                                     << "Datenordner";
     }
 
     // X11 appends the application's display name to every title unless none is set.
