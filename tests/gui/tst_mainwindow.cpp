@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
 
 #include <functional>
 
