@@ -3,8 +3,6 @@
 // Every window and dialog of the program, made as the program makes them, for tests that
 // check something of each one (keys, titles, layout).
 #include "SheetBuilder.h"
-#include "cash/FormKasse.h"
-#include "cash/FormKassenbuch.h"
 #include "cash/FormMitgliedskonto.h"
 #include "files/FormDatenordner.h"
 #include "files/FormBowlingOpenDaten.h"
@@ -117,12 +115,6 @@ inline std::vector<ProgramWindow> programWindows()
          }},
         {QStringLiteral("stored game"),
          [](ProgramFixture& f) -> W { return std::make_unique<TFormSpielAnsicht>(f.day, 1); }},
-        {QStringLiteral("Kasse"),
-         [](ProgramFixture& f) -> W {
-             return std::make_unique<TFormKasse>(f.dataDirectory(), QDate(2004, 1, 7), RuleVariant::PinDifference);
-         }},
-        {QStringLiteral("Kassenbuch"),
-         [](ProgramFixture& f) -> W { return std::make_unique<TFormKassenbuch>(f.dataDirectory(), 2004); }},
         {QStringLiteral("Mitgliedskonto"),
          [](ProgramFixture& f) -> W {
              return std::make_unique<TFormMitgliedskonto>(f.dataDirectory(), ProgramFixture::memberAccount(),

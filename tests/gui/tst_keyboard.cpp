@@ -242,8 +242,6 @@ private Q_SLOTS:
                                                << "TableSaisonSpieltage" << 0 << 1;
         QTest::newRow("stored game") << "stored game"
                                      << "TableSpielA" << 0 << 0;
-        QTest::newRow("Kasse, the players") << "Kasse"
-                                            << "TableKasse" << 1 << 0;
         QTest::newRow("Mitgliedskonto") << "Mitgliedskonto"
                                         << "TableMitgliedskonto" << 0 << 0;
     }

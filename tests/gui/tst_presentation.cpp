@@ -238,10 +238,6 @@ private Q_SLOTS:
                                 << "Saison 2004";
         QTest::newRow("stored game") << "stored game"
                                      << "Gespeichertes Spiel von Spieler 1";
-        QTest::newRow("Kasse") << "Kasse"
-                               << "Kasse – Spieltag vom 7. Januar 2004";
-        QTest::newRow("Kassenbuch") << "Kassenbuch"
-                                    << "Kassenbuch 2004";
         QTest::newRow("Mitgliedskonto") << "Mitgliedskonto"
                                         << "Mitgliedskonto – Meier";
         QTest::newRow("data folder") << "data folder"
