@@ -3,14 +3,14 @@
 set(app_test_env "QT_QPA_PLATFORM=offscreen" ${KEGLORIA_TEST_LOCALE_ENV} "QT_LOGGING_RULES=qt.qpa.*=false")
 
 add_executable(tst_formintro ${CMAKE_CURRENT_LIST_DIR}/tst_formintro.cpp)
-target_link_libraries(tst_formintro PRIVATE kegloria_gui Qt6::Multimedia Qt6::MultimediaWidgets Qt6::Test)
+target_link_libraries(tst_formintro PRIVATE Qt6::Multimedia Qt6::MultimediaWidgets)
 kegloria_find_modules(tst_formintro)
 target_compile_definitions(tst_formintro PRIVATE KEGLORIA_SHORT_CLIP="${CMAKE_SOURCE_DIR}/tests/data/intro-short.avi")
 add_test(NAME tst_formintro COMMAND tst_formintro)
 set_tests_properties(tst_formintro PROPERTIES ENVIRONMENT "${app_test_env}" TIMEOUT 120)
 
 add_executable(tst_startup ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp)
-target_link_libraries(tst_startup PRIVATE Qt6::Core Qt6::Test)
+kegloria_use_test_support(tst_startup)
 # The test build of the program, whose hooks the test steers; the installed program is checked
 # to have none.
 target_compile_definitions(tst_startup PRIVATE

@@ -1,6 +1,6 @@
 // Starts the real program as a process: its test build, whose test mode
 // (KEGLORIA_TEST_MESSAGES) writes its message boxes and the windows it shows into a log file.
-#include "../core/TestFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 # Runs the real program's command line as a process.
 add_executable(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp)
-target_include_directories(tst_commandline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core ${CMAKE_CURRENT_LIST_DIR}/../ledger)
-target_link_libraries(tst_commandline PRIVATE kegloria_core kegloria_ledger Qt6::Test)
+target_link_libraries(tst_commandline PRIVATE kegloria_ledger)
+kegloria_use_test_support(tst_commandline)
 # The installed program for the commands; its test build where a window has to end by itself.
 target_compile_definitions(tst_commandline PRIVATE KEGLORIA_PROGRAM="$<TARGET_FILE:kegloria>"
   KEGLORIA_TEST_PROGRAM="$<TARGET_FILE:kegloria-testmode>")

@@ -1,5 +1,6 @@
 #include "CashBox.h"
 #include "Counts.h"
+#include "TestEnvironment.h"
 
 #include <QLocale>
 #include <QTest>
@@ -47,7 +48,7 @@ class TestCashBox : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void amountsDue_data();
     void amountsDue();
     void placementRanking_data();

@@ -4,9 +4,9 @@
 #include "GameDayFile.h"
 #include "Season.h"
 #include "TestFiles.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,7 +28,7 @@ private Q_SLOTS:
 
 void TestCsv::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpGermanTestEnvironment();
 }
 
 void TestCsv::fields_data()

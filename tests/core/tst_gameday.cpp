@@ -2,6 +2,7 @@
 #include "GameDay.h"
 #include "SheetBuilder.h"
 #include "TextProcedures.h"
+#include "TestEnvironment.h"
 
 #include <QLocale>
 #include <QTest>
@@ -10,7 +11,7 @@ class TestGameDay : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void startUpDefaults();
     void countsThrowSymbols();
     void participationStates();

@@ -1,12 +1,13 @@
 #include "FileSizeLimit.h"
 #include "GameDayFile.h"
 #include "Season.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -20,20 +21,6 @@ namespace
 {
 
 const QString FixturePath = QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QByteArray fixtureBytes()
 {
@@ -105,8 +92,7 @@ private Q_SLOTS:
 
 void TestGameDayFile::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpGermanTestEnvironment();
     QCOMPARE(readAll(FixturePath).size(), GameDayFileSize);
 }
 

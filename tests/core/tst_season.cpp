@@ -2,9 +2,9 @@
 #include "GameDayFile.h"
 #include "Season.h"
 #include "SheetBuilder.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,7 +132,7 @@ class TestSeason : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void seasonFigures();
     void seasonCsv();
     void presenceOfSeasonAndDay_data();

@@ -1,7 +1,7 @@
 # Builds the Debian package from this build's program with tools/make-deb.sh and checks it;
 # skipped where dpkg-dev, lintian, appstream or desktop-file-utils are missing.
 add_executable(tst_debpackage ${CMAKE_CURRENT_LIST_DIR}/tst_debpackage.cpp)
-target_link_libraries(tst_debpackage PRIVATE Qt6::Core Qt6::Test)
+kegloria_use_test_support(tst_debpackage)
 target_compile_definitions(tst_debpackage PRIVATE
   KEGLORIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   KEGLORIA_BUILD_DIR="${CMAKE_BINARY_DIR}"

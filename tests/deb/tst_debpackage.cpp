@@ -1,5 +1,7 @@
 // The Debian package as tools/make-deb.sh builds it from this build's program: what it holds,
 // what it depends on, and what lintian, appstreamcli and desktop-file-validate say of it.
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,12 +37,6 @@ QStringList missingTools()
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             missing << QLatin1String(tool);
     return missing;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Without the tools the package checks are skipped; with them, a package that could not be

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "TestEnvironment.h"
 #include "files/FileChoice.h"
 #include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLocale>
+#include <QLabel>
 #include <QPointer>
+#include <QLocale>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -37,13 +38,6 @@ inline void onNextDialog(std::function<void(QWidget*)> act, int triesLeft = 500)
         if (dialog && dialog->isVisible())
             dialog->close();
     });
-}
-
-// The German locale and the test paths that the GUI tests work under.
-inline void setUpGermanTestEnvironment()
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 // An English desktop until the returned guard ends, then the German test locale again: what
@@ -88,6 +82,27 @@ inline void collectMessages(QStringList& texts)
         texts << text;
         return MessageAnswer::Ok;
     });
+}
+
+// A control by its name; a missing one is named in the test's output.
+template <typename T> T* child(QWidget* parent, const char* name)
+{
+    T* widget = parent->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qWarning("no child %s", name);
+    return widget;
+}
+
+// The text of a label, such as the main window's panels.
+inline QString panel(QWidget* parent, const char* name)
+{
+    return parent->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+// Where a click into a cell lands, in the view's viewport.
+inline QPoint cellCenter(QTableView* view, int row, int column)
+{
+    return view->visualRect(view->model()->index(row, column)).center();
 }
 
 inline void clickChild(QWidget* parent, const char* name)

@@ -2,7 +2,9 @@
 
 // Every window and dialog of the program, made as the program makes them, for tests that
 // check something of each one (keys, titles, layout).
-#include "../core/SheetBuilder.h"
+#include "SheetBuilder.h"
+#include "cash/FormMitgliedskonto.h"
+#include "files/FormDatenordner.h"
 #include "files/FormBowlingOpenDaten.h"
 #include "gameday/FormBowlingPinEingabe.h"
 #include "help/FormBowlingRegeln.h"
@@ -51,6 +53,31 @@ public:
 
     QString dataDirectory() const { return DataDirectory(); }
 
+    // A member who owes for one game day and paid part of it.
+    static MemberAccount memberAccount()
+    {
+        MemberAccount account;
+        account.MemberId = 1;
+        account.Name = QStringLiteral("Meier");
+        DueState due;
+        due.Date = QDate(2004, 1, 7);
+        due.FileName = QStringLiteral("Bowling_20040107.BWL");
+        due.Name = account.Name;
+        due.Due = 325;
+        account.Dues.push_back(due);
+        JournalEntry paid;
+        paid.Id = 1;
+        paid.Received = QDate(2004, 1, 14);
+        paid.MemberId = account.MemberId;
+        paid.Amount = 200;
+        paid.Note = QStringLiteral("bar");
+        account.Payments.push_back(AccountPayment{paid, {}, 0});
+        account.TotalDue = 325;
+        account.TotalPaid = 200;
+        SettleAccount(account);
+        return account;
+    }
+
     GameDay day;
 
 private:
@@ -88,5 +115,11 @@ inline std::vector<ProgramWindow> programWindows()
          }},
         {QStringLiteral("stored game"),
          [](ProgramFixture& f) -> W { return std::make_unique<TFormSpielAnsicht>(f.day, 1); }},
+        {QStringLiteral("Mitgliedskonto"),
+         [](ProgramFixture& f) -> W {
+             return std::make_unique<TFormMitgliedskonto>(f.dataDirectory(), ProgramFixture::memberAccount(),
+                                                          std::vector<BookDay>{});
+         }},
+        {QStringLiteral("data folder"), [](ProgramFixture&) -> W { return std::make_unique<TFormDatenordner>(); }},
     };
 }

@@ -6,8 +6,6 @@ target_link_libraries(tst_printing PRIVATE Qt6::Pdf)
 add_test(NAME tst_presentation_scaled COMMAND tst_presentation nothingIsCutOrTouchesAnEdge windowsOpenCentred)
 set_tests_properties(tst_presentation_scaled PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;${KEGLORIA_TEST_LOCALE_ENV};QT_LOGGING_RULES=qt.qpa.*=false;QT_SCALE_FACTOR=1.5" TIMEOUT 300)
-# The cash windows build their game days and ledgers with the core's and the ledger's fixtures.
-target_include_directories(tst_kasse PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core ${CMAKE_CURRENT_LIST_DIR}/../ledger)
 # The season table's columns reached by keyboard at one and a half times the size.
 add_test(NAME tst_seasondialog_scaled COMMAND tst_seasondialog tableReachesEveryColumnByKeyboard)
 set_tests_properties(tst_seasondialog_scaled PROPERTIES ENVIRONMENT

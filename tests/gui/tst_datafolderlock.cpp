@@ -1,8 +1,8 @@
 // The data folder's lock as two computers meet it: locks written by hand as another computer
 // (or a crashed copy) leaves them, the main window's read-only line, the take-over, and that a
 // copy without the lock never writes and never strands what was typed.
-#include "../core/FileSizeLimit.h"
-#include "../core/TestFiles.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "files/DataFolder.h"
 #include "files/DataFolderLock.h"
 #include "gameday/FormKegloria.h"

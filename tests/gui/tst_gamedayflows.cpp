@@ -1,4 +1,4 @@
-#include "../core/FileSizeLimit.h"
+#include "FileSizeLimit.h"
 #include "CashBox.h"
 #include "files/FormBowlingOpenDaten.h"
 #include "files/FormBowlingSaveDaten.h"
@@ -9,6 +9,8 @@
 #include "widgets/MessageBox.h"
 #include "Platform.h"
 #include "VersionInfo.h"
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -50,14 +52,6 @@ void onNextModal(std::function<void(QWidget*)> action, int attempts = 300)
     });
 }
 
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qWarning("no child %s", name);
-    return widget;
-}
-
 void click(QWidget* parent, const char* name)
 {
     QAbstractButton* button = child<QAbstractButton>(parent, name);
@@ -73,18 +67,6 @@ bool selectFile(QWidget* dialog, const QString& name)
         return false;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     return list->selectedItems() == items;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Everything of the game day that a load or save may touch, for before/after checks.
@@ -142,8 +124,7 @@ private:
 
 void TestGameDayFlows::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpGermanTestEnvironment();
 }
 
 void TestGameDayFlows::init()

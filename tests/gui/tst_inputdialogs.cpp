@@ -6,13 +6,13 @@
 #include "widgets/MessageBox.h"
 #include "Money.h"
 #include "Platform.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,8 +43,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
     }
 
     void init()

@@ -43,14 +43,6 @@ using namespace LedgerTest;
 namespace
 {
 
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
-
 // One row of a table as shown, cells joined by "|".
 QString row(QWidget* w, const char* table, int r)
 {
@@ -306,7 +298,7 @@ void TestKasse::showsWhatIsOpenFromEarlierDays()
     clickChild(&season, "ButtonSaisonCsv");
     QVERIFY(StatusConfirmationLabel(&season));
     QCOMPARE(StatusConfirmationLabel(&season)->text(), "Gespeichert: " + QDir::toNativeSeparators(csvPath));
-    const QByteArray csv = fileBytes(csvPath);
+    const QByteArray csv = readAll(csvPath);
     QVERIFY(csv.startsWith("\xEF\xBB\xBFSpieler;Anwesend;Entschuldigt;Unentschuldigt;Pins;Schnitt;Strikes;Fouls;"
                            "F\xC3\xA4llig;Bezahlt;Offen;Hinweis\n"));
     QVERIFY2(csv.contains("\nSchulz;0;2;1;0;0,0;0;0;2,75;1,00;1,75;mehr als 2 Fehltage\n"), csv.constData());
@@ -778,7 +770,7 @@ void TestKasse::cashBookPrintedAndExported()
     clickChild(&book, "ButtonKassenbuchCsv");
     QCOMPARE(offered, QStringList({"Kassenbuch_2003.pdf", "Kassenbuch_2003.csv"}));
     QVERIFY(QFileInfo(m_dir->filePath("Buch.pdf")).size() > 1000);
-    QCOMPARE(QString::fromUtf8(fileBytes(m_dir->filePath("Buch.csv"))),
+    QCOMPARE(QString::fromUtf8(readAll(m_dir->filePath("Buch.csv"))),
              QStringLiteral("Datum;Text;Einnahme;Ausgabe;Bestand\n"
                             "01.01.2003;Anfangsbestand;;;100,00\n"
                             "05.03.2003;Zahlungen der Mitglieder;3,25;;103,25\n"

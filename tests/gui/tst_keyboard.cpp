@@ -19,11 +19,6 @@
 namespace
 {
 
-QPoint cellCenter(QTableView* g, int row, int column)
-{
-    return g->visualRect(g->model()->index(row, column)).center();
-}
-
 // Mouse input through the window, as the window system delivers it: a press and a release,
 // and for a double click the double-click event in place of the second press.
 void clickCell(QTableView* g, int row, int column)
@@ -247,6 +242,8 @@ private Q_SLOTS:
                                                << "TableSaisonSpieltage" << 0 << 1;
         QTest::newRow("stored game") << "stored game"
                                      << "TableSpielA" << 0 << 0;
+        QTest::newRow("Mitgliedskonto") << "Mitgliedskonto"
+                                        << "TableMitgliedskonto" << 0 << 0;
     }
 
     void typeToFindNeverMovesTheCurrentCell()

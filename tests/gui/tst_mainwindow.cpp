@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QDir>
 #include <QHelpEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -50,19 +53,9 @@ QString text(QWidget* w, const char* gridName, int row, int column)
     return {};
 }
 
-QString panel(QWidget* w, const char* name)
-{
-    return w->findChild<QLabel*>(QLatin1String(name))->text();
-}
-
 QCheckBox* box(QWidget* w, int player)
 {
     return w->findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl%1").arg(player));
-}
-
-QPoint cellCenter(QTableView* g, int row, int column)
-{
-    return g->visualRect(g->model()->index(row, column)).center();
 }
 
 void rightClick(QWidget* w, int row, int column)
@@ -120,8 +113,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
         QVERIFY(m_dir.isValid());
     }
 
@@ -156,16 +148,31 @@ private Q_SLOTS:
         GameDay day;
         TFormBowling window(day);
         showWindow(window);
+        // The grids' own models and the game day's model behind them.
+        QSet<QAbstractItemModel*> models;
+        for (QTableView* view : window.findChildren<QTableView*>()) {
+            if (!view->model())
+                continue;
+            models << view->model();
+            if (auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model()))
+                models << proxy->sourceModel();
+        }
+        models.remove(nullptr);
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-        for (QTableView* view : window.findChildren<QTableView*>())
-            if (view->model())
-                testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                    view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
-        QVERIFY(testers.size() >= 3);
+        for (QAbstractItemModel* model : std::as_const(models))
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        QVERIFY(testers.size() >= 4);
         typeCount(&window, 1, 1, QStringLiteral("150"));
         typeCount(&window, 2, 2, QStringLiteral("3"));
         QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4")), Qt::LeftButton);
         QCOMPARE(day.player(1).Pins, 150);
+        // A step taken back, and a game day replaced as loading does.
+        window.undoStack()->undo();
+        day.player(4).Name = QStringLiteral("Meier");
+        day.player(4).Pins = 120;
+        window.ShowGameDay();
+        QCOMPARE(text(&window, "StringGridErgebnis", 4, 1), QStringLiteral("120"));
         window.close();
     }
 

@@ -1,5 +1,5 @@
-#include "../core/FileSizeLimit.h"
-#include "../core/SheetBuilder.h"
+#include "FileSizeLimit.h"
+#include "SheetBuilder.h"
 #include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
@@ -29,11 +29,6 @@ namespace
 {
 
 const QString Fixture = QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL");
-
-QString panel(QWidget* w, const char* name)
-{
-    return w->findChild<QLabel*>(QLatin1String(name))->text();
-}
 
 QCheckBox* participationBox(QWidget* w, int player)
 {
@@ -76,8 +71,7 @@ private:
 
 void TestMainWindowFlows::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QStandardPaths::setTestModeEnabled(true);
+    setUpGermanTestEnvironment();
     SetPrinterLookupForTesting([] { return QPrinterInfo(); });
 }
 

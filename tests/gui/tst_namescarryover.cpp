@@ -1,4 +1,4 @@
-#include "../core/GameDayBytes.h"
+#include "GameDayBytes.h"
 #include "gameday/FormBowlingSpieler.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
@@ -41,8 +41,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
     }
     void init() { recordMessages(m_messages); }
     void cleanup()

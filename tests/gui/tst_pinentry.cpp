@@ -1,4 +1,4 @@
-#include "../core/SheetBuilder.h"
+#include "SheetBuilder.h"
 #include "gameday/FormBowlingPinEingabe.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
@@ -138,7 +138,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        setUpGermanTestEnvironment();
         m_day.player(3).Name = QStringLiteral("Meier");
         SetMessageHook([this](MessageKind kind, const QString& text) {
             if (kind == MessageKind::CautiousConfirmation) {

@@ -239,6 +239,10 @@ private Q_SLOTS:
                                 << "Saison 2004";
         QTest::newRow("stored game") << "stored game"
                                      << "Gespeichertes Spiel von Spieler 1";
+        QTest::newRow("Mitgliedskonto") << "Mitgliedskonto"
+                                        << "Mitgliedskonto – Meier";
+        QTest::newRow("data folder") << "data folder"
+                                     << "Datenordner";
     }
 
     // X11 appends the application's display name to every title unless none is set.

@@ -1,4 +1,4 @@
-#include "../core/FileSizeLimit.h"
+#include "FileSizeLimit.h"
 #include "files/FileChoice.h"
 #include "help/FormBowlingRegeln.h"
 #include "gameday/FormKegloria.h"

@@ -1,6 +1,6 @@
 // A game day typed into the real windows survives the end of the program without a save:
 // the recovery file, the question at the next start, and what the answers do.
-#include "../core/TestFiles.h"
+#include "TestFiles.h"
 #include "CheckedFile.h"
 #include "gameday/FormKegloria.h"
 #include "GameDay.h"
@@ -127,7 +127,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpGermanTestEnvironment();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 
     void init()

@@ -1,6 +1,6 @@
-#include "../core/FileSizeLimit.h"
-#include "../core/GameDayBytes.h"
-#include "../core/TestFiles.h"
+#include "FileSizeLimit.h"
+#include "GameDayBytes.h"
+#include "TestFiles.h"
 #include "season/FormSaison.h"
 #include "GuiTestSupport.h"
 #include "widgets/MessageBox.h"
@@ -56,11 +56,6 @@ void writeFolder(const QString& dir)
     GameDayBytes d4;
     d4.player(1, "Meier", 1, 100, 0, 0);
     QVERIFY(d4.writeTo(dir + "/Bowling_20040107.BWL"));
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QLatin1String(name));
 }
 
 // Exports the season shown as CSV and as PDF into the given files, then closes the dialog.
@@ -145,8 +140,7 @@ class TestSeasonDialog : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QStandardPaths::setTestModeEnabled(true);
+        setUpGermanTestEnvironment();
         SetPrinterLookupForTesting([] { return QPrinterInfo(); });
     }
     void showsTheSeasonAndExports();

@@ -1,4 +1,4 @@
-#include "../core/SheetBuilder.h"
+#include "SheetBuilder.h"
 #include "gameday/FormSpielAnsicht.h"
 #include "GameDay.h"
 #include "widgets/MessageBox.h"

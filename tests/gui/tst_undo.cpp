@@ -1,6 +1,6 @@
 // Every change in the main window is a step that Ctrl+Z takes back and Ctrl+Y makes again, named
 // in the name's menu; the question about unsaved changes follows the saved step.
-#include "../core/SheetBuilder.h"
+#include "SheetBuilder.h"
 #include "gameday/FormKegloria.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"

@@ -89,7 +89,7 @@ class TestCashBook : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void init() { freshLedger(); }
     void balancesAndCarryOver();
     void closedYearRefusesChanges_data();

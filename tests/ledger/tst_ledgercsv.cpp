@@ -13,7 +13,7 @@ class TestLedgerCsv : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void init() { freshLedger(); }
     void exports();
 };

@@ -78,7 +78,7 @@ QByteArray currentLedgerBytes()
             !AddCashEntry(db, {QDate(2003, 3, 10), "Bahnmiete", -5000}, nullptr))
             return {};
     }
-    return fileBytes(ledgerPath(dir.path()));
+    return readAll(ledgerPath(dir.path()));
 }
 
 // An SQLite file made by the statements, on top of the given bytes.
@@ -95,7 +95,7 @@ QByteArray sqliteFile(const QStringList& statements, const QByteArray& start = {
         if (!raw.execAll(statements))
             return {};
     }
-    return fileBytes(ledgerPath(dir.path()));
+    return readAll(ledgerPath(dir.path()));
 }
 
 QString damagedMessage(const QString& path)
@@ -112,7 +112,7 @@ class TestLedgerDatabase : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void newFileGetsNewestSchema();
     void migratesVersion1WithItsData();
     void migratesAFileOfVersion2WithoutLoss();
@@ -193,13 +193,13 @@ void TestLedgerDatabase::migratesAFileOfVersion2WithoutLoss()
     const QDir fixture(QStringLiteral(KEGLORIA_TEST_DATA "/ledger-v2"));
     for (const QString& name : fixture.entryList(QDir::Files))
         QVERIFY(QFile::copy(fixture.filePath(name), dir.filePath(name)));
-    const QByteArray old = fileBytes(ledgerPath(dir.path()));
+    const QByteArray old = readAll(ledgerPath(dir.path()));
 
     LedgerDatabase db;
     QVERIFY2(db.open(dir.path()), qPrintable(db.errorMessage()));
     QCOMPARE(db.versionFound(), 2);
     // The old file stays beside the new one, byte for byte.
-    QCOMPARE(fileBytes(ledgerPath(dir.path()) + ".v2"), old);
+    QCOMPARE(readAll(ledgerPath(dir.path()) + ".v2"), old);
     QString error;
     QCOMPARE(BookStartYear(db, &error), std::optional<int>(2003));
 
@@ -233,7 +233,7 @@ void TestLedgerDatabase::migratesAFileOfVersion2WithoutLoss()
     db.close();
     QVERIFY(db.open(dir.path()));
     QCOMPARE(db.versionFound(), LedgerSchemaVersion);
-    QCOMPARE(fileBytes(ledgerPath(dir.path()) + ".v2"), old);
+    QCOMPARE(readAll(ledgerPath(dir.path()) + ".v2"), old);
 }
 
 void TestLedgerDatabase::wholeFileCheckedOnlyAfterAnUncleanEnd()
@@ -341,7 +341,7 @@ void TestLedgerDatabase::refusedFileStaysUntouched()
         QVERIFY(!LoadOpenAmounts(db, RuleVariant::PinDifference, &error));
         QCOMPARE(error, db.errorMessage());
     }
-    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(readAll(path), bytes);
     // Nothing beside it either, and the sign of the unclean end stays for the next opening.
     QCOMPARE(QDir(dir.path()).entryList({LedgerFileName + "*"}, QDir::Files),
              QStringList({LedgerFileName, LedgerFileName + ".offen"}));
@@ -356,7 +356,7 @@ void TestLedgerDatabase::lockedFileIsNotOpened()
         QVERIFY(db.open(dir.path()));
         QVERIFY(SetOpeningBalance(db, 2003, 10000, nullptr));
     }
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     {
         RawConnection other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
@@ -369,7 +369,7 @@ void TestLedgerDatabase::lockedFileIsNotOpened()
                      .arg(QDir::toNativeSeparators(path)));
         QVERIFY(other.exec("ROLLBACK"));
     }
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readAll(path), before);
 
     LedgerDatabase db;
     QVERIFY(db.open(dir.path(), 0));
@@ -421,7 +421,7 @@ void TestLedgerDatabase::readerNeverWrites()
         QVERIFY(writer.open(dir.path()));
         QVERIFY(SetOpeningBalance(writer, 2003, 10000, nullptr));
     }
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     QVERIFY2(reader.openReadOnly(dir.path()), qPrintable(reader.errorMessage()));
     QVERIFY(reader.isReadOnly());
     QCOMPARE(LoadCashBook(reader, 2003, nullptr)->Opening, Cents(10000));
@@ -431,7 +431,7 @@ void TestLedgerDatabase::readerNeverWrites()
                                    "geändert.")
                         .arg(QDir::toNativeSeparators(path)));
     reader.close();
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readAll(path), before);
 
     // A file of the first version waits for a writer to bring it up to date.
     const QByteArray version1 = sqliteFile(Version1File);
@@ -445,7 +445,7 @@ void TestLedgerDatabase::readerNeverWrites()
         QStringLiteral("Die Kassendatei \"%1\" stammt von einer älteren Version von Kegloria (Kassendaten "
                        "Version 1); sie wird erst umgestellt, wenn Kegloria sie zum Schreiben öffnet.")
             .arg(QDir::toNativeSeparators(path)));
-    QCOMPARE(fileBytes(path), version1);
+    QCOMPARE(readAll(path), version1);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerDatabase)

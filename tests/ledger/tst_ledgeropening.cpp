@@ -13,7 +13,7 @@ class TestLedgerOpening : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void emptyFileIsRefusedAndLeftAsItIs();
     void readerAfterACrashInsideACommitReadsTheStateBefore();
     void sqliteFailuresAreToldInGerman_data();
@@ -59,8 +59,8 @@ void TestLedgerOpening::readerAfterACrashInsideACommitReadsTheStateBefore()
         QVERIFY(QFile::copy(journal, ledgerPath(crashed.path()) + QStringLiteral("-journal")));
         QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
     }
-    const QByteArray before = fileBytes(ledgerPath(crashed.path()));
-    const QByteArray journalBefore = fileBytes(ledgerPath(crashed.path()) + QStringLiteral("-journal"));
+    const QByteArray before = readAll(ledgerPath(crashed.path()));
+    const QByteArray journalBefore = readAll(ledgerPath(crashed.path()) + QStringLiteral("-journal"));
     {
         // The reader reads the state before the cut-off change, from a copy of its own, and is told.
         LedgerDatabase reader;
@@ -82,8 +82,8 @@ void TestLedgerOpening::readerAfterACrashInsideACommitReadsTheStateBefore()
         QVERIFY(!q.exec(QStringLiteral("INSERT INTO cash_year (year) VALUES (2003)")));
     }
     // The folder as the crash left it: the file and its journal untouched, nothing beside them.
-    QCOMPARE(fileBytes(ledgerPath(crashed.path())), before);
-    QCOMPARE(fileBytes(ledgerPath(crashed.path()) + QStringLiteral("-journal")), journalBefore);
+    QCOMPARE(readAll(ledgerPath(crashed.path())), before);
+    QCOMPARE(readAll(ledgerPath(crashed.path()) + QStringLiteral("-journal")), journalBefore);
     QCOMPARE(QDir(crashed.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({LedgerFileName, LedgerFileName + QStringLiteral("-journal")}));
     // A writer takes the cut-off change back; readers read again, without the filler.

@@ -14,7 +14,7 @@ class TestLedgerServer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void init() { freshLedger(); }
     void cleanup() { LedgerDatabase::useServer({}); }
     void addresses_data();

@@ -10,7 +10,7 @@ class TestLedgerText : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void typedAmounts_data();
     void typedAmounts();
     void storedDates_data();

@@ -75,7 +75,7 @@ class TestLedgerWriters : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void init() { freshLedger(); }
     void twoProgramsWriteAtOnce_data();
     void twoProgramsWriteAtOnce();

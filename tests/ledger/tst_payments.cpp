@@ -70,7 +70,7 @@ class TestPayments : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpLocale(); }
+    void initTestCase() { setUpGermanTestEnvironment(); }
     void init() { freshLedger(); }
     void nothingIsOpenBeforeTheBookBegins();
     void partPaymentsAddUp();

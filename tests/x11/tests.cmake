@@ -1,7 +1,7 @@
 # The real program on a virtual X server (Xvfb, with xprop and xdotool); skipped where no X
 # server can be started.
 add_executable(tst_x11windows ${CMAKE_CURRENT_LIST_DIR}/tst_x11windows.cpp)
-target_link_libraries(tst_x11windows PRIVATE Qt6::Core Qt6::Test)
+kegloria_use_test_support(tst_x11windows)
 target_compile_definitions(tst_x11windows PRIVATE
   KEGLORIA_BINARY="$<TARGET_FILE:kegloria-testmode>"
   KEGLORIA_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data"

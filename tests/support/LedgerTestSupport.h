@@ -2,13 +2,12 @@
 
 #include "GameDayBytes.h"
 #include "LedgerDatabase.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
-#include <QFile>
-#include <QLocale>
-#include <QStandardPaths>
 #include <QString>
 
 namespace LedgerTest
@@ -38,21 +37,9 @@ inline bool writeMarch2003(const QString& dir)
            d3.writeTo(dir + "/Bowling_20030319.BWL");
 }
 
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 inline QString ledgerPath(const QString& dir)
 {
     return QDir(dir).filePath(LedgerFileName);
-}
-
-inline void setUpLocale()
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 } // namespace LedgerTest
@@ -135,9 +122,9 @@ inline LedgerServer testServer(const QString& database)
     const QString state = serverState();
     LedgerServer server;
     server.Host = QStringLiteral("127.0.0.1");
-    server.Port = QString::fromLatin1(fileBytes(state + QStringLiteral("/port"))).trimmed().toInt();
+    server.Port = QString::fromLatin1(readAll(state + QStringLiteral("/port"))).trimmed().toInt();
     server.User = QStringLiteral("kegloria");
-    server.Password = QString::fromLatin1(fileBytes(state + QStringLiteral("/password"))).trimmed();
+    server.Password = QString::fromLatin1(readAll(state + QStringLiteral("/password"))).trimmed();
     server.Database = database;
     return server;
 }
@@ -193,7 +180,7 @@ inline void freshLedger()
 inline QString ledgerState(const LedgerDatabase& db, const QString& dir)
 {
     if (!onServer())
-        return QString::fromLatin1(fileBytes(ledgerPath(dir)).toBase64());
+        return QString::fromLatin1(readAll(ledgerPath(dir)).toBase64());
     QString state;
     QSqlQuery q = db.query();
     for (const char* table : {"book_start", "cash_year", "cash_entry", "member", "member_name",
