@@ -235,6 +235,9 @@ void TestCommandLine::wrongArgumentsShowUsage_data()
         << QStringList{"Bowling_20030305.BWL"} << QStringLiteral("„Bowling_20030305.BWL“");
     QTest::newRow("Qt option, then an unknown one")
         << QStringList{"-platform", "offscreen", "--drucken"} << QStringLiteral("„--drucken“");
+    // Qt takes no value after a switch, and "--" is no option of Qt's.
+    QTest::newRow("Qt switch with a value") << QStringList{"-reverse=1"} << QStringLiteral("„-reverse=1“");
+    QTest::newRow("double dash") << QStringList{"--", "--version"} << QStringLiteral("„--“");
 }
 
 void TestCommandLine::seasonNamesWhatItLeftOut()
@@ -585,6 +588,9 @@ void TestCommandLine::qtOptionsStartTheWindow_data()
     QTest::newRow("-platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion"};
     QTest::newRow("--style=fusion, -reverse")
         << QStringList{"--platform", "offscreen", "--style=fusion", "-reverse"};
+    // A value is the next argument whatever it looks like; a name at the end is Qt's own business.
+    QTest::newRow("-style -reverse") << QStringList{"-style", "-reverse", "-platform", "offscreen"};
+    QTest::newRow("-platform offscreen -style") << QStringList{"-platform", "offscreen", "-style"};
 }
 
 void TestCommandLine::qtOptionsStartTheWindow()
