@@ -149,7 +149,10 @@ QProcess* TestStartUp::start(const QString& name, const QStringList& extra, cons
 QString TestStartUp::copyOfProgram(const QString& folder)
 {
     const QString program = folder + QStringLiteral("/kegloria-testmode");
-    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KEGLORIA_BINARY), program))
+    // The window part goes along; the modules do not.
+    const QString window = QStringLiteral("/kegloria-window-testmode.so");
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KEGLORIA_BINARY), program) ||
+        !QFile::copy(QFileInfo(QStringLiteral(KEGLORIA_BINARY)).absolutePath() + window, folder + window))
         return {};
     return program;
 }

@@ -142,6 +142,7 @@ void TestDebPackage::packageHoldsTheProgramAndItsFiles()
                         "./usr/lib/kegloria/kegloria-charts.so",
                         "./usr/lib/kegloria/kegloria-intro.so",
                         "./usr/lib/kegloria/kegloria-print.so",
+                        "./usr/lib/kegloria/kegloria-window.so",
                         "./usr/share/applications/kegloria.desktop",
                         "./usr/share/doc/kegloria/changelog.gz",
                         "./usr/share/doc/kegloria/copyright",
