@@ -563,7 +563,8 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
     const QByteArray installedBytes = readAll(installed);
     QVERIFY(!installedBytes.isEmpty());
     QVERIFY(!installedBytes.contains("KEGLORIA_TEST_"));
-    QDirIterator windowParts(prefix, {QStringLiteral("kegloria-window.so")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator windowParts(prefix, {QStringLiteral("kegloria-window.so")}, QDir::Files,
+                             QDirIterator::Subdirectories);
     QVERIFY(windowParts.hasNext());
     QVERIFY(!readAll(windowParts.next()).contains("KEGLORIA_TEST_"));
     QVERIFY(readAll(QFileInfo(QStringLiteral(KEGLORIA_BINARY)).absolutePath() +
