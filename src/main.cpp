@@ -1,17 +1,40 @@
 #include "CheckedFile.h"
 #include "CommandLine.h"
-#include "gameday/FormKegloria.h"
-#include "GameDay.h"
 #include "LedgerCommands.h"
-#include "cash/LedgerServerSetting.h"
-#include "files/DataFolder.h"
-#include "app/SingleInstance.h"
-#include "app/StartUp.h"
-#ifdef KEGLORIA_TEST_MODE
-#include "TestMode.h"
-#endif
+#include "Platform.h"
+#include "WindowMain.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace
+{
+
+// The window part beside the program in its build folder, in lib/kegloria when installed. The
+// window's own failures are its own to show; this one has no window to show it in.
+int runWindow(int& argc, char** argv)
+{
+    const QString folder = ProgramFolderWithoutApplication();
+    const QString file = QStringLiteral(KEGLORIA_WINDOW_PART ".so");
+    QString reason = QStringLiteral("Die Datei %1 fehlt.").arg(QDir(folder).filePath(file));
+    for (const QString& candidate :
+         {folder, QDir::cleanPath(folder + QStringLiteral("/" KEGLORIA_MODULE_FOLDER))}) {
+        const QString path = QDir(candidate).filePath(file);
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary library(path);
+        const auto windowMain = reinterpret_cast<WindowMainFunction>(library.resolve(WindowMainName));
+        if (windowMain)
+            return windowMain(argc, argv);
+        // The reason of a file that is there but does not load says more than a missing one.
+        reason = library.errorString();
+    }
+    PrintCommandError(QStringLiteral("Das Programmfenster konnte nicht geladen werden: %1").arg(reason));
+    return ExitFailure;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,25 +44,5 @@ int main(int argc, char* argv[])
     // Exports for backups and spreadsheets run without any window or instance check.
     if (const auto exitCode = RunCommandLine(argc, argv, LedgerCommands()))
         return *exitCode;
-    QApplication app(argc, argv);
-    SetUpApplication();
-#ifdef KEGLORIA_TEST_MODE
-    SetUpTestModeFromEnvironment();
-#endif
-    if (!StartUp())
-        return 0;
-    UseChosenLedgerServer(nullptr);
-    GameDay day;
-    TFormBowling window(day);
-    // The lock and the clean-up may wait for the disk; the cashier sees the window first.
-    auto* folder = new DataFolder(&window);
-    QObject::connect(folder, &DataFolder::decided, &window, &TFormBowling::DataFolderTaken);
-    window.show();
-    ListenForLaterStarts([&window] {
-        BringWindowToFront(&window);
-#ifdef KEGLORIA_TEST_MODE
-        WriteTestModeLine(QStringLiteral("to front ") + window.objectName());
-#endif
-    });
-    return app.exec();
+    return runWindow(argc, argv);
 }

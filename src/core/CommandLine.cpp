@@ -6,6 +6,7 @@
 #include "Season.h"
 #include "VersionInfo.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -75,61 +76,33 @@ QString help(const std::vector<ExtraCommand>& extra)
                "konnte, 2 bei einem falschen Aufruf.\n");
 }
 
-enum class QtOptionKind {
-    Flag,
-    Value, // "-name value" or "-name=value"
-};
-
-struct QtOption {
-    const char* name;
-    QtOptionKind kind;
-};
-
-// Qt's own options: they start the window as usual. Qt takes them with one dash or two.
-const QtOption QtOptions[] = {
-    {"platform", QtOptionKind::Value},
-    {"platformpluginpath", QtOptionKind::Value},
-    {"platformtheme", QtOptionKind::Value},
-    {"plugin", QtOptionKind::Value},
-    {"qwindowgeometry", QtOptionKind::Value},
-    {"geometry", QtOptionKind::Value},
-    {"qwindowicon", QtOptionKind::Value},
-    {"icon", QtOptionKind::Value},
-    {"qwindowtitle", QtOptionKind::Value},
-    {"title", QtOptionKind::Value},
-    {"session", QtOptionKind::Value},
-    {"display", QtOptionKind::Value},
-    {"name", QtOptionKind::Value},
-    {"style", QtOptionKind::Value},
-    {"stylesheet", QtOptionKind::Value},
-    {"qmljsdebugger", QtOptionKind::Value},
-    {"dialogs", QtOptionKind::Value},
-    {"fontengine", QtOptionKind::Value},
-    {"reverse", QtOptionKind::Flag},
-    {"widgetcount", QtOptionKind::Flag},
-    {"testability", QtOptionKind::Flag},
-    {"nograb", QtOptionKind::Flag},
-    {"dograb", QtOptionKind::Flag},
-    {"sync", QtOptionKind::Flag},
-};
-
-// How many arguments from `at` on form one of Qt's options; 0 when none does.
+// How many arguments from `at` on form one of Qt's own options (they start the window as
+// usual); 0 when none does. The parser reads Qt's spellings (one dash or two, the value next or
+// after "="); it is never asked to print anything, as its texts are English.
 int qtOptionLength(const QStringList& args, int at)
 {
-    QString arg = args.at(at);
-    if (!arg.startsWith(QLatin1Char('-')))
+    // Qt lists its options nowhere for a program to ask.
+    const QCommandLineOption withValue(
+        {QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+         QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+         QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("qwindowtitle"),
+         QStringLiteral("title"), QStringLiteral("session"), QStringLiteral("display"),
+         QStringLiteral("name"), QStringLiteral("style"), QStringLiteral("stylesheet"),
+         QStringLiteral("qmljsdebugger"), QStringLiteral("dialogs"), QStringLiteral("fontengine")},
+        QString(), QStringLiteral("value"));
+    const QCommandLineOption switches({QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                       QStringLiteral("testability"), QStringLiteral("nograb"),
+                                       QStringLiteral("dograb"), QStringLiteral("sync")});
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({withValue, switches});
+    if (parser.parse({QString(), args.at(at)}))
+        return parser.optionNames().isEmpty() ? 0 : 1;
+    // Not understood alone: something else, or a name whose value is the next argument (Qt
+    // skips a name without any value, at the end).
+    if (!parser.unknownOptionNames().isEmpty() || !parser.isSet(withValue))
         return 0;
-    arg.remove(0, arg.startsWith(QLatin1String("--")) ? 2 : 1);
-    const qsizetype equals = arg.indexOf(QLatin1Char('='));
-    const QString name = equals < 0 ? arg : arg.left(equals);
-    for (const QtOption& option : QtOptions) {
-        if (name != QLatin1String(option.name))
-            continue;
-        if (option.kind == QtOptionKind::Flag)
-            return equals < 0 ? 1 : 0;
-        return equals < 0 && at + 1 < args.size() ? 2 : 1;
-    }
-    return 0;
+    return at + 1 < args.size() ? 2 : 1;
 }
 
 // Qt's warnings are English and meant for developers; the command line speaks German.

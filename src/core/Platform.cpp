@@ -150,6 +150,12 @@ void SetDataDirectoryForTesting(const QString& path, bool writable)
     dataDirectoryOverride() = {path, writable};
 }
 
+QString ProgramFolderWithoutApplication()
+{
+    // Linux names the running program's file here, links resolved.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
 bool IsDevEnvironmentRunning()
 {
     return qEnvironmentVariable("KEGLORIA_DEV") == QLatin1String("1");

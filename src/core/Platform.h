@@ -51,6 +51,10 @@ bool DataDirectoryWritable();
 // write everywhere); an empty path restores the rule above.
 void SetDataDirectoryForTesting(const QString& path, bool writable = true);
 
+// The folder of the running program before any application object exists (Qt's own answer
+// needs one).
+QString ProgramFolderWithoutApplication();
+
 // Development mode: the environment variable KEGLORIA_DEV is "1".
 bool IsDevEnvironmentRunning();
 

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -149,7 +150,10 @@ QProcess* TestStartUp::start(const QString& name, const QStringList& extra, cons
 QString TestStartUp::copyOfProgram(const QString& folder)
 {
     const QString program = folder + QStringLiteral("/kegloria-testmode");
-    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KEGLORIA_BINARY), program))
+    // The window part goes along; the modules do not.
+    const QString window = QStringLiteral("/kegloria-window-testmode.so");
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KEGLORIA_BINARY), program) ||
+        !QFile::copy(QFileInfo(QStringLiteral(KEGLORIA_BINARY)).absolutePath() + window, folder + window))
         return {};
     return program;
 }
@@ -559,7 +563,13 @@ void TestStartUp::installedCopyKeepsItsDataInTheUsersFolder()
     const QByteArray installedBytes = readAll(installed);
     QVERIFY(!installedBytes.isEmpty());
     QVERIFY(!installedBytes.contains("KEGLORIA_TEST_"));
-    QVERIFY(readAll(QStringLiteral(KEGLORIA_BINARY)).contains("KEGLORIA_TEST_MESSAGES"));
+    QDirIterator windowParts(prefix, {QStringLiteral("kegloria-window.so")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+    QVERIFY(windowParts.hasNext());
+    QVERIFY(!readAll(windowParts.next()).contains("KEGLORIA_TEST_"));
+    QVERIFY(readAll(QFileInfo(QStringLiteral(KEGLORIA_BINARY)).absolutePath() +
+                    QStringLiteral("/kegloria-window-testmode.so"))
+                .contains("KEGLORIA_TEST_MESSAGES"));
     QVERIFY(!QFile::exists(prefix + QStringLiteral("/bin/kegloria-testmode")));
     // The test build, placed where the installed program is, shows where that one keeps its data.
     const QString program = copyOfProgram(prefix + QStringLiteral("/bin"));

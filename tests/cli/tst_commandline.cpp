@@ -109,6 +109,8 @@ private Q_SLOTS:
     void failedOutputNeverEndsWithSuccess();
     void qtOptionsStartTheWindow_data();
     void qtOptionsStartTheWindow();
+    void commandsLoadNoWindowLibraries();
+    void missingWindowPartIsTold();
 
 private:
     // A folder with one game day, and the arguments of each command that reads it.
@@ -235,6 +237,9 @@ void TestCommandLine::wrongArgumentsShowUsage_data()
         << QStringList{"Bowling_20030305.BWL"} << QStringLiteral("„Bowling_20030305.BWL“");
     QTest::newRow("Qt option, then an unknown one")
         << QStringList{"-platform", "offscreen", "--drucken"} << QStringLiteral("„--drucken“");
+    // Qt takes no value after a switch, and "--" is no option of Qt's.
+    QTest::newRow("Qt switch with a value") << QStringList{"-reverse=1"} << QStringLiteral("„-reverse=1“");
+    QTest::newRow("double dash") << QStringList{"--", "--version"} << QStringLiteral("„--“");
 }
 
 void TestCommandLine::seasonNamesWhatItLeftOut()
@@ -585,6 +590,9 @@ void TestCommandLine::qtOptionsStartTheWindow_data()
     QTest::newRow("-platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion"};
     QTest::newRow("--style=fusion, -reverse")
         << QStringList{"--platform", "offscreen", "--style=fusion", "-reverse"};
+    // A value is the next argument whatever it looks like; a name at the end is Qt's own business.
+    QTest::newRow("-style -reverse") << QStringList{"-style", "-reverse", "-platform", "offscreen"};
+    QTest::newRow("-platform offscreen -style") << QStringList{"-platform", "offscreen", "-style"};
 }
 
 void TestCommandLine::qtOptionsStartTheWindow()
@@ -603,6 +611,44 @@ void TestCommandLine::qtOptionsStartTheWindow()
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("painted FormBowling"));
+}
+
+// A command costs no more than it needs: Qt's window libraries are never loaded.
+void TestCommandLine::commandsLoadNoWindowLibraries()
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("libraries"));
+    for (const char* command : {"--version", "--help", "--export-csv"}) {
+        const QStringList args = commandArguments(QLatin1String(command), dir.path());
+        const Run r = runProgram(args, Output::Pipe, {},
+                                 {QStringLiteral("LD_DEBUG=libs"), QStringLiteral("LD_DEBUG_OUTPUT=") + trace});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        const QStringList traces = QDir(dir.path()).entryList({QStringLiteral("libraries.*")}, QDir::Files);
+        QCOMPARE(traces.size(), 1);
+        QFile file(dir.filePath(traces.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray loaded = file.readAll();
+        QVERIFY2(loaded.contains("libQt6Core"), command);
+        for (const char* library : {"libQt6Gui", "libQt6Widgets"})
+            QVERIFY2(!loaded.contains(library), command);
+        QVERIFY(file.remove());
+    }
+}
+
+// A copy without its window part says so in German, and fails; its commands still work.
+void TestCommandLine::missingWindowPartIsTold()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kegloria"));
+    QVERIFY(QFile::copy(QStringLiteral(KEGLORIA_PROGRAM), program));
+    const Run r = runProgram({QStringLiteral("-platform"), QStringLiteral("offscreen")}, Output::Pipe, program);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("kegloria: Das Programmfenster konnte nicht geladen werden: ")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(QStringLiteral("/kegloria-window.so fehlt.\n")), qPrintable(r.err));
+    QCOMPARE(runProgram({QStringLiteral("--version")}, Output::Pipe, program).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

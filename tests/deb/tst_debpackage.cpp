@@ -139,6 +139,7 @@ void TestDebPackage::packageHoldsTheProgramAndItsFiles()
                         "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-charts.so",
                         "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-intro.so",
                         "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-print.so",
+                        "./usr/lib/x86_64-linux-gnu/kegloria/kegloria-window.so",
                         "./usr/share/applications/kegloria.desktop",
                         "./usr/share/doc/kegloria/changelog.gz",
                         "./usr/share/doc/kegloria/copyright",

@@ -99,6 +99,9 @@ void TestX11Windows::initTestCase()
     // A copy of the program keeps its game days beside it, in the test's own folder.
     const QString program = m_dir->filePath(QStringLiteral("kegloria"));
     QVERIFY(QFile::copy(QStringLiteral(KEGLORIA_BINARY), program));
+    const QString window = QStringLiteral("kegloria-window-testmode.so");
+    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(KEGLORIA_BINARY)).absolutePath() + QLatin1Char('/') + window,
+                        m_dir->filePath(window)));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("DATEN"))));
     QVERIFY(QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
                         m_dir->filePath(QStringLiteral("DATEN/Bowling_20030305.BWL"))));
