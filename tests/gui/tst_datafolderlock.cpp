@@ -589,7 +589,8 @@ void TestDataFolderLock::startUpDecidesOnceAfterTheFirstPicture()
     QCOMPARE(decided.first().isEmpty(), !held);
     QCOMPARE(button(window, "ButtonSpeichern")->isEnabled(), !held);
     QCOMPARE(lineShown(window), held);
-    QCOMPARE(m_messages, held ? QStringList{"0: " + decided.first()} : QStringList());
+    QCOMPARE(m_messages,
+             held ? QStringList{MessageRecord(MessageKind::Information, decided.first())} : QStringList());
     // Asking again decides nothing anew.
     SettleDataFolderLock();
     window.update();

@@ -162,7 +162,8 @@ private Q_SLOTS:
         for (QAbstractItemModel* model : std::as_const(models))
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 model, QAbstractItemModelTester::FailureReportingMode::QtTest));
-        QVERIFY(testers.size() >= 4);
+        // One model behind all three grids.
+        QCOMPARE(testers.size(), size_t(1));
         typeCount(&window, 1, 1, QStringLiteral("150"));
         typeCount(&window, 2, 2, QStringLiteral("3"));
         QTest::mouseClick(window.findChild<QCheckBox*>(QStringLiteral("CheckBoxFehl4")), Qt::LeftButton);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,8 +82,11 @@ void TestModules::unloadableModuleIsNamedWithItsReason()
 void TestModules::moduleOfferingAnotherInterfaceIsRefused()
 {
     // A module of the build under another module's name: it loads, but offers no printer.
-    QVERIFY(QFile::copy(QStringLiteral(KEGLORIA_MODULE_DIR "/kegloria-charts.so"),
-                        m_dir->filePath(QStringLiteral("kegloria-print.so"))));
+    QString charts;
+    for (const QString& folder : QCoreApplication::libraryPaths())
+        if (QFileInfo::exists(folder + QStringLiteral("/kegloria-charts.so")))
+            charts = folder + QStringLiteral("/kegloria-charts.so");
+    QVERIFY(QFile::copy(charts, m_dir->filePath(QStringLiteral("kegloria-print.so"))));
     QString error;
     QVERIFY(!ModuleInterface<PrinterAccess>(QStringLiteral("kegloria-print"), &error));
     QCOMPARE(error, QStringLiteral("Der Programmteil „kegloria-print“ ist unvollständig.\r"
