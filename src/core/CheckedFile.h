@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // Every file the program writes and every game day it reads goes through this unit: the
 // one place that talks to the operating system's file calls.
@@ -53,6 +55,17 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
 // The same pass, each name handed to `use` rather than kept in a list.
 void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
                             const std::function<void(QString&& name)>& use);
+
+// A wanted name of a folder with the serial number of the file its entry points to.
+struct FolderEntry {
+    QString Name;
+    quint64 Serial = 0;
+};
+// The wanted names of the folder (hidden ones not) with their serial numbers, read from the
+// folder's entries alone, without a look at each file: a file replaced by renaming a new one
+// over it has a new number. None when the folder cannot be read or the system gives no numbers.
+std::optional<std::vector<FolderEntry>> FolderEntries(const QString& folder,
+                                                      const std::function<bool(const QString& name)>& wanted);
 
 // The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
 // user or another program would give, never the name of a game day.

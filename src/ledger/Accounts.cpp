@@ -276,28 +276,48 @@ std::optional<LedgerAccounts> LoadAccounts(LedgerDatabase& db, const SeasonFolde
     return completeAccounts(db, std::move(*dues), *members, variant, error);
 }
 
+namespace
+{
+std::optional<LedgerAccounts> loadAccountsFrom(LedgerDatabase& db, const SeasonFolder* folder,
+                                               RuleVariant variant, const QDate& from, QString* error);
+} // namespace
+
 std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, RuleVariant variant, const QDate& from,
                                                QString* error)
 {
-    return LoadAccountsFrom(db, ListSeasonFolder(db.folder()), variant, from, error);
+    return loadAccountsFrom(db, nullptr, variant, from, error);
 }
 
 std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, const SeasonFolder& folder,
                                                RuleVariant variant, const QDate& from, QString* error)
 {
+    return loadAccountsFrom(db, &folder, variant, from, error);
+}
+
+namespace
+{
+
+// Without a listing, the folder is listed only when its game days changed.
+std::optional<LedgerAccounts> loadAccountsFrom(LedgerDatabase& db, const SeasonFolder* folder,
+                                               RuleVariant variant, const QDate& from, QString* error)
+{
+    auto whole = [&] {
+        return folder ? LoadAccounts(db, *folder, variant, error) : LoadAccounts(db, variant, error);
+    };
     if (!from.isValid())
-        return LoadAccounts(db, folder, variant, error);
+        return whole();
     const std::optional<bool> built = AccountTotalsBuilt(db, error);
     if (!built)
         return std::nullopt;
     if (!*built) {
         // A reader cannot make the totals: it reads everything, as before.
         if (db.isReadOnly())
-            return LoadAccounts(db, folder, variant, error);
+            return whole();
         if (!db.change([&](QString* e) { return RebuildAccountTotals(db, e); }, error))
             return std::nullopt;
     }
-    std::optional<BookDues> dues = ReadBookDues(db, folder, variant, error, from);
+    std::optional<BookDues> dues = folder ? ReadBookDues(db, *folder, variant, error, from)
+                                          : ReadBookDuesFrom(db, variant, from, error);
     if (!dues)
         return std::nullopt;
     const std::optional<std::vector<Member>> members = LoadMembers(db, error);
@@ -344,6 +364,8 @@ std::optional<LedgerAccounts> LoadAccountsFrom(LedgerDatabase& db, const SeasonF
     accounts.Days = std::move(dues->Days);
     return accounts;
 }
+
+} // namespace
 
 std::vector<StatementLine> AccountStatement(const MemberAccount& account, const std::vector<BookDay>& days)
 {

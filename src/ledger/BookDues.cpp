@@ -4,9 +4,13 @@
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"
 
+#include "CheckedFile.h"
+#include "GameDayFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSqlQuery>
 #include <map>
 #include <set>
@@ -106,6 +110,60 @@ void listChanges(const QDate& date, const std::vector<MemberDue>& before, const 
             changes.push_back({date, m.Name, 0, m.Due, false});
 }
 
+// What the last look at a ledger's folder found in this process. Looking at a thousand files
+// costs more than all the rest of a payment; the folder's entries alone are cheap to read, and
+// every save puts a new file in place under the old name, with a new serial number.
+struct LookedAt {
+    // The game-day entries, start year and rule variant when the files last agreed with the
+    // stored dues under FilesDigest; empty when they did not.
+    QByteArray Entries;
+    QByteArray FilesDigest;
+    // The serial number of each file whose dues the ledger holds as read from that very file.
+    std::map<QString, quint64> Serials;
+};
+
+QMutex lookedAtMutex;
+std::map<QString, LookedAt> lookedAtByLedger;
+
+QString ledgerKey(const LedgerDatabase& db)
+{
+    return db.folder() + QLatin1Char('\n') + db.filePath();
+}
+
+LookedAt lookedAt(const LedgerDatabase& db)
+{
+    const QMutexLocker lock(&lookedAtMutex);
+    const auto it = lookedAtByLedger.find(ledgerKey(db));
+    return it != lookedAtByLedger.end() ? it->second : LookedAt{};
+}
+
+void keepLookedAt(const LedgerDatabase& db, LookedAt look)
+{
+    const QMutexLocker lock(&lookedAtMutex);
+    lookedAtByLedger[ledgerKey(db)] = std::move(look);
+}
+
+std::optional<std::vector<FolderEntry>> gameDayEntries(const QString& folder)
+{
+    return FolderEntries(folder, [](const QString& name) { return IsGameDayFileName(name); });
+}
+
+QByteArray entriesDigest(int startYear, RuleVariant variant, std::vector<FolderEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.Name < b.Name; });
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(QByteArray::number(startYear) + ' ' + QByteArray::number(int(variant)));
+    for (const FolderEntry& e : entries)
+        digest.addData('\n' + e.Name.toUtf8() + '/' + QByteArray::number(e.Serial));
+    return digest.result();
+}
+
+// `entries`: read before `folder` was listed, so that they may stand for it next time.
+std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                     QString* error, const QDate& from, int startYear,
+                                     std::optional<std::vector<FolderEntry>> entries, bool entriesFirst);
+
 } // namespace
 
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QString* error)
@@ -113,20 +171,87 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QS
     return ReadBookDues(db, ListSeasonFolder(db.folder()), variant, error);
 }
 
-std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                     QString* error, const QDate& from)
+std::optional<BookDues> ReadBookDuesFrom(LedgerDatabase& db, RuleVariant variant, const QDate& from,
+                                         QString* error)
 {
-    BookDues book;
     const std::optional<int> start = BookStartYear(db, error);
     if (!start)
         return std::nullopt;
-    book.StartYear = *start;
-    if (book.StartYear == 0)
-        return book;
+    if (*start == 0)
+        return BookDues{};
+    std::optional<std::vector<FolderEntry>> entries = gameDayEntries(db.folder());
+    if (entries && from.isValid()) {
+        const std::optional<QByteArray> stored = StoredFilesDigest(db, error);
+        if (!stored)
+            return std::nullopt;
+        const LookedAt last = lookedAt(db);
+        if (!stored->isEmpty() && last.FilesDigest == *stored && !last.Entries.isEmpty() &&
+            last.Entries == entriesDigest(*start, variant, *entries)) {
+            BookDues book;
+            book.StartYear = *start;
+            book.From = from;
+            if (!loadStoredDays(db, from, book.Days, error))
+                return std::nullopt;
+            return book;
+        }
+    }
+    return readBookDues(db, ListSeasonFolder(db.folder()), variant, error, from, *start, std::move(entries), true);
+}
+
+std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                     QString* error, const QDate& from)
+{
+    const std::optional<int> start = BookStartYear(db, error);
+    if (!start)
+        return std::nullopt;
+    if (*start == 0)
+        return BookDues{};
+    return readBookDues(db, folder, variant, error, from, *start, gameDayEntries(folder.Path), false);
+}
+
+namespace
+{
+
+std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
+                                     QString* error, const QDate& from, int startYear,
+                                     std::optional<std::vector<FolderEntry>> entries, bool entriesFirst)
+{
+    BookDues book;
+    book.StartYear = startYear;
+    const LookedAt last = lookedAt(db);
+    std::map<QString, quint64> serials;
+    if (entries)
+        for (const FolderEntry& e : *entries)
+            serials[e.Name] = e.Serial;
+    // A file put in place since the last look, whatever its size and time.
+    auto replaced = [&](const QString& name) {
+        const auto seen = last.Serials.find(name);
+        const auto now = serials.find(name);
+        return seen != last.Serials.end() && now != serials.end() && seen->second != now->second;
+    };
+    // What this look leaves known; a day read again but not kept stays as it was.
+    LookedAt look;
+    std::vector<QString> unkept;
+    auto remember = [&](bool kept, const QByteArray& filesDigest) {
+        for (const auto& [name, serial] : serials)
+            look.Serials[name] = serial;
+        if (!kept)
+            for (const QString& name : unkept) {
+                look.Serials.erase(name);
+                if (const auto seen = last.Serials.find(name); seen != last.Serials.end())
+                    look.Serials[name] = seen->second;
+            }
+        if (kept && entriesFirst && entries && book.Problems.empty()) {
+            look.Entries = entriesDigest(startYear, variant, *entries);
+            look.FilesDigest = filesDigest;
+        }
+        keepLookedAt(db, std::move(look));
+    };
 
     // Every file of the book as it lies now; unchanged since the dues were stored, nothing is read.
     const QDir dir(folder.Path);
     std::map<QDate, FileStamp> stamps;
+    bool anyReplaced = false;
     QCryptographicHash digest(QCryptographicHash::Sha1);
     digest.addData(QByteArray::number(book.StartYear) + ' ' + QByteArray::number(int(variant)));
     for (const SeasonFolder::DateFiles& d : folder.Dates) {
@@ -135,6 +260,7 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
         const FileStamp stamp =
             d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
         stamps[d.Date] = stamp;
+        anyReplaced = anyReplaced || (d.FileNames.size() == 1 && replaced(d.FileNames.front()));
         digest.addData(QByteArray::number(d.Date.toJulianDay()));
         for (const QString& name : d.FileNames)
             digest.addData('/' + name.toUtf8());
@@ -144,10 +270,11 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
     const std::optional<QByteArray> storedDigest = StoredFilesDigest(db, error);
     if (!storedDigest)
         return std::nullopt;
-    if (from.isValid() && *storedDigest == filesDigest) {
+    if (from.isValid() && *storedDigest == filesDigest && !anyReplaced) {
         book.From = from;
         if (!loadStoredDays(db, from, book.Days, error))
             return std::nullopt;
+        remember(true, filesDigest);
         return book;
     }
 
@@ -191,8 +318,10 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
         const FileStamp stamp = stamps[d.Date];
         if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
             r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
-            r->second.Time != stamp.Time || r->second.Variant != int(variant))
+            r->second.Time != stamp.Time || r->second.Variant != int(variant) || replaced(d.FileNames.front())) {
             toRead.insert(d.Date);
+            unkept.insert(unkept.end(), d.FileNames.begin(), d.FileNames.end());
+        }
     }
     std::map<QDate, BookDay> read;
     ReadCountedGameDays(
@@ -235,10 +364,12 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
     // Only a book read whole is kept under the files' digest: a file that could not be read is
     // tried again at every opening.
     const bool keepDigest = book.Problems.empty() && *storedDigest != filesDigest;
-    if (db.isReadOnly() || (stores.empty() && missing.empty() && !keepDigest))
+    if (db.isReadOnly() || (stores.empty() && missing.empty() && !keepDigest)) {
+        remember(stores.empty() && missing.empty(), filesDigest);
         return book;
+    }
     // What was read stays right even when it cannot be kept: it is read again next time.
-    db.change(
+    const bool kept = db.change(
         [&](QString* e) {
             QSqlQuery w = db.query();
             for (const Store& s : stores) {
@@ -271,5 +402,8 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
                    StoreFilesDigest(db, book.Problems.empty() ? filesDigest : QByteArray(), e);
         },
         nullptr);
+    remember(kept, filesDigest);
     return book;
 }
+
+} // namespace

@@ -48,3 +48,8 @@ struct BookDues {
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
                                      QString* error, const QDate& from = {});
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, RuleVariant variant, QString* error);
+// The days from `from` on, as ReadBookDues(folder listed now) gives them. The files are looked at
+// only when the folder's game-day entries changed since the last look in this program; a file
+// written over in place by another program is seen at the next whole read.
+std::optional<BookDues> ReadBookDuesFrom(LedgerDatabase& db, RuleVariant variant, const QDate& from,
+                                         QString* error);

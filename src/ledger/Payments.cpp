@@ -265,7 +265,10 @@ OpenAmounts OpenAmountsOf(const LedgerAccounts& accounts)
 
 std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, RuleVariant variant, QString* error)
 {
-    return LoadOpenAmounts(db, ListSeasonFolder(db.folder()), variant, error);
+    const std::optional<LedgerAccounts> accounts = LoadAccountsFrom(db, variant, AfterEveryGameDay(), error);
+    if (!accounts)
+        return std::nullopt;
+    return OpenAmountsOf(*accounts);
 }
 
 std::optional<OpenAmounts> LoadOpenAmounts(LedgerDatabase& db, const SeasonFolder& folder,

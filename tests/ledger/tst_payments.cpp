@@ -8,6 +8,7 @@
 #include "Season.h"
 
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void sharedNameOfTwoSlotsIsReported();
     void namesInGermanOrder();
     void duesAreKeptAndReadAgainOnlyWhenTheFileChanges();
+    void accountFromADaySeesEveryChangeOfTheFolder_data();
+    void accountFromADaySeesEveryChangeOfTheFolder();
     void runningTotalsAgreeWithTheWholeAccount();
 };
 
@@ -393,6 +396,67 @@ void TestPayments::duesAreKeptAndReadAgainOnlyWhenTheFileChanges()
     book.accounts();
     SetSeasonReadHookForTesting({});
     QCOMPARE(read.filter(".BWL"), QStringList{"Bowling_20030319.BWL"});
+}
+
+void TestPayments::accountFromADaySeesEveryChangeOfTheFolder_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a day saved again, same size and time") << "saved";
+    QTest::newRow("a new day") << "new";
+    QTest::newRow("a day deleted") << "deleted";
+    QTest::newRow("a day renamed to a foreign name") << "foreign";
+}
+
+// Read from a day on, twice in a row as the Kasse window does, the accounts follow whatever
+// happened to the folder's game days in between, even when size and time stay the same.
+void TestPayments::accountFromADaySeesEveryChangeOfTheFolder()
+{
+    QFETCH(QString, change);
+    March2003Book book;
+    QCOMPARE(book.pay(payment("Meier", March12, 100)), PaymentOutcome::Recorded);
+    auto dueOfAll = [](const LedgerAccounts& accounts) {
+        Cents due = 0;
+        for (const MemberAccount& a : accounts.Members)
+            due += a.TotalDue;
+        return due;
+    };
+    const Cents dueBefore = dueOfAll(book.accounts());
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(LoadAccountsFrom(book.db, Variant, March19, &book.error), qPrintable(book.error));
+
+    const QString march12 = book.dir.path() + "/Bowling_20030312.BWL";
+    if (change == "saved") {
+        // As the program saves: a new file renamed over the old one, here with the old one's time.
+        const QDateTime time = QFileInfo(march12).lastModified();
+        GameDayBytes other;
+        other.player(1, Meier, 1, 20, 0, 0).player(2, Mueller, 2, 0, 0, 0).player(4, Schulz, 1, 0, 0, 0);
+        QSaveFile file(march12);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(other.bytes), QFileInfo(march12).size());
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        QVERIFY(file.commit());
+        QCOMPARE(QFileInfo(march12).lastModified(), time);
+    } else if (change == "new") {
+        GameDayBytes day;
+        day.player(1, Meier, 1, 0, 0, 0).player(2, Mueller, 2, 200, 0, 0);
+        QVERIFY(day.writeTo(book.dir.path() + "/Bowling_20030226.BWL"));
+    } else if (change == "deleted") {
+        QVERIFY(QFile::remove(march12));
+    } else {
+        QVERIFY(QFile::rename(march12, book.dir.path() + "/Bowling_20030312.BWL.alt"));
+    }
+
+    const std::optional<LedgerAccounts> part = LoadAccountsFrom(book.db, Variant, March19, &book.error);
+    QVERIFY2(part, qPrintable(book.error));
+    const LedgerAccounts whole = book.accounts();
+    QCOMPARE(part->Members.size(), whole.Members.size());
+    for (size_t i = 0; i < whole.Members.size(); ++i) {
+        QCOMPARE(part->Members[i].Name, whole.Members[i].Name);
+        QCOMPARE(part->Members[i].TotalDue, whole.Members[i].TotalDue);
+        QCOMPARE(part->Members[i].OpenBefore(March19), whole.Members[i].OpenBefore(March19));
+    }
+    QVERIFY(dueOfAll(whole) != dueBefore);
 }
 
 namespace
