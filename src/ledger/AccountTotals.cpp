@@ -1,5 +1,7 @@
 #include "AccountTotals.h"
 
+#include "Accounts.h"
+
 #include "LedgerDatabase.h"
 #include "LedgerText.h"
 #include "LedgerYears.h"
@@ -35,9 +37,8 @@ QString keyOf(const QVariant& memberId, const QString& name)
 // What payments not taken back chose for game days: "member_id, for_game_day, sum".
 const QString ChosenSql = QStringLiteral(
     "SELECT member_id, for_game_day, sum(amount_cents) FROM payment_entry p"
-    " WHERE for_game_day %1 AND cancels IS NULL"
-    " AND NOT EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
-    " GROUP BY member_id, for_game_day");
+    " WHERE for_game_day %1 AND cancels IS NULL AND NOT ") + TakenBackSql +
+    QStringLiteral(" GROUP BY member_id, for_game_day");
 
 // The dues of game days from the book's start: "game_day, name, member_id, due, present".
 const QString DuesSql = QStringLiteral(

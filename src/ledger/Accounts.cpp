@@ -129,10 +129,9 @@ namespace
 // The journal in its order, "WHERE …" as given.
 QString journalSql(const QString& where)
 {
-    return QStringLiteral("SELECT id, received_on, member_id, amount_cents, note, for_game_day, cancels,"
-                          " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
-                          " FROM payment_entry p %1 ORDER BY received_on, id")
-        .arg(where);
+    return QStringLiteral("SELECT id, received_on, member_id, amount_cents, note, for_game_day, cancels, %1"
+                          " FROM payment_entry p %2 ORDER BY received_on, id")
+        .arg(TakenBackSql, where);
 }
 
 JournalEntry journalEntry(const QSqlQuery& q)

@@ -27,6 +27,9 @@ struct JournalEntry {
     bool Cancelled = false;
 };
 
+// In SQL over "payment_entry p": true for an entry that a later one takes back.
+inline const QString TakenBackSql = QStringLiteral("EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)");
+
 // One game day's due of a member and how much of it is paid.
 struct DueState {
     QDate Date;

@@ -87,9 +87,9 @@ bool LastCancellablePayment(const LedgerDatabase& db, qint64 memberId, JournalEn
     QSqlQuery q = db.query();
     if (!db.run(q,
                 QStringLiteral("SELECT id, received_on, amount_cents FROM payment_entry p"
-                               " WHERE member_id = ? AND cancels IS NULL AND amount_cents > 0"
-                               " AND NOT EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id)"
-                               " ORDER BY received_on DESC, id DESC LIMIT 1"),
+                               " WHERE member_id = ? AND cancels IS NULL AND amount_cents > 0 AND NOT %1"
+                               " ORDER BY received_on DESC, id DESC LIMIT 1")
+                    .arg(TakenBackSql),
                 {memberId}, error))
         return false;
     if (q.next()) {
@@ -223,9 +223,9 @@ bool CancelPayment(LedgerDatabase& db, qint64 paymentId, const QDate& on, QStrin
         [&](QString* failure) {
             QSqlQuery q = db.query();
             if (!db.run(q,
-                        QStringLiteral("SELECT member_id, amount_cents, cancels,"
-                                       " EXISTS (SELECT 1 FROM payment_entry c WHERE c.cancels = p.id),"
-                                       " for_game_day FROM payment_entry p WHERE id = ?"),
+                        QStringLiteral("SELECT member_id, amount_cents, cancels, %1,"
+                                       " for_game_day FROM payment_entry p WHERE id = ?")
+                            .arg(TakenBackSql),
                         {paymentId}, failure))
                 return false;
             if (!q.next())
