@@ -142,6 +142,32 @@ private Q_SLOTS:
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(QLatin1Char(' '))));
     }
 
+    // The bowling picture comes at the size the window shows it, with the pixels that the label
+    // made of the large one: nothing to scale at start, nothing that looks different.
+    void bowlingPictureAtItsShownSize()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        showWindow(window);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("ImageBowling"));
+        QVERIFY(label);
+        QCOMPARE(label->devicePixelRatio(), 1.0);
+        const QSize shown = label->contentsRect().size();
+        QCOMPARE(label->pixmap().size(), shown);
+        const QImage scaledByLabel = QImage(QStringLiteral(":/mainwindow/bowling.png"))
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                         .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), scaledByLabel);
+        // The window's pixels too, against the large picture scaled at paint as before.
+        const QImage before = label->grab().toImage();
+        QLabel large;
+        large.setScaledContents(true);
+        large.setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/mainwindow/bowling.png"))));
+        large.resize(label->size());
+        QCOMPARE(before.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 large.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
     // The grids' models keep Qt's contract while the game day is shown, typed into and loaded.
     void gridModelsKeepQtsContract()
     {

@@ -196,7 +196,11 @@ void TFormBowling::FormCreate()
     setMouseTracking(true);
 
     // Pictures are set here rather than in the form: see ResourcePicture.
-    m_ui->ImageBowling->setPixmap(ResourcePicture(QStringLiteral(":/mainwindow/bowling.png")));
+    // The copy at the shown size has the pixels the label would scale the large one to; a screen
+    // with more pixels per point gets the large one.
+    m_ui->ImageBowling->setPixmap(ResourcePicture(m_ui->ImageBowling->devicePixelRatio() > 1
+                                                      ? QStringLiteral(":/mainwindow/bowling.png")
+                                                      : QStringLiteral(":/mainwindow/bowling-84x89.png")));
     const std::pair<QAbstractButton*, const char*> icons[] = {
         {m_ui->ButtonNamen, "namen"},   {m_ui->ButtonLaden, "laden"},   {m_ui->ButtonSpeichern, "speichern"},
         {m_ui->ButtonDruck, "drucken"}, {m_ui->ButtonEnde, "ende"},     {m_ui->ButtonRegeln, "regeln"},
