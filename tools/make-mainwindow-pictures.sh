@@ -58,3 +58,12 @@ convert "$out/../kegloria.png" -resize 64x64 "$out/kegloria-64.png"
 for f in "$out"/*.png "$out/../kegloria.png"; do
   convert "$f" -depth 8 -define png:compression-level=9 "$f"
 done
+
+# The main window shows the bowling picture at 84x89: a copy of that size, scaled as the label
+# would scale the large one, spares decoding the large one and scaling it at every start. Made
+# after the line above, which would store it with fewer colours.
+tool=$(mktemp -d)
+trap 'rm -rf "$tool"' EXIT
+# shellcheck disable=SC2046
+g++ -O2 -fPIC -std=c++17 "$(dirname "$0")/shown-picture.cpp" -o "$tool/shown-picture" $(pkg-config --cflags --libs Qt6Gui)
+QT_QPA_PLATFORM=offscreen "$tool/shown-picture" "$out/bowling.png" 84 89 "$out/bowling-84x89.png"

@@ -1,4 +1,5 @@
 #include "gameday/FormKegloria.h"
+#include "app/UserInterface.h"
 #include "GameDay.h"
 #include "GuiTestSupport.h"
 #include "widgets/MessageBox.h"
@@ -140,6 +141,47 @@ private Q_SLOTS:
             if (qstrcmp(w->metaObject()->className(), "QTipLabel") != 0)
                 leaked << w->objectName() + QLatin1Char(':') + w->metaObject()->className();
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(QLatin1Char(' '))));
+    }
+
+    // The bowling picture comes at the size the window shows it, with the pixels that the label
+    // made of the large one: nothing to scale at start, nothing that looks different.
+    void bowlingPictureAtItsShownSize()
+    {
+        GameDay day;
+        TFormBowling window(day);
+        showWindow(window);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("ImageBowling"));
+        QVERIFY(label);
+        QCOMPARE(label->devicePixelRatio(), 1.0);
+        const QSize shown = label->contentsRect().size();
+        QCOMPARE(label->pixmap().size(), shown);
+        const QImage scaledByLabel = QImage(QStringLiteral(":/mainwindow/bowling.png"))
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                         .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), scaledByLabel);
+    }
+
+    // Where the screen has more pixels per point than a copy has, the large picture is shown.
+    void largePicturesForFinerScreens_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<qreal>("pixelRatio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("bowling") << QStringLiteral("bowling") << QSize(84, 89) << 1.0 << QSize(84, 89);
+        QTest::newRow("bowling 1.5") << QStringLiteral("bowling") << QSize(84, 89) << 1.5 << QSize(168, 178);
+        QTest::newRow("bowling 2") << QStringLiteral("bowling") << QSize(84, 89) << 2.0 << QSize(168, 178);
+        QTest::newRow("larger place") << QStringLiteral("bowling") << QSize(100, 106) << 1.0 << QSize(168, 178);
+        QTest::newRow("no copy") << QStringLiteral("namen") << QSize(16, 16) << 1.0 << QSize(32, 32);
+    }
+
+    void largePicturesForFinerScreens()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QSize, shown);
+        QFETCH(qreal, pixelRatio);
+        QFETCH(QSize, pixels);
+        QCOMPARE(ShownPicture(picture, shown, pixelRatio).size(), pixels);
     }
 
     // The grids' models keep Qt's contract while the game day is shown, typed into and loaded.

@@ -1,6 +1,7 @@
 #include "app/UserInterface.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPainter>
@@ -108,4 +109,13 @@ QPixmap ResourcePicture(const QString& path)
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
+}
+
+QPixmap ShownPicture(const QString& name, QSize shown, qreal pixelRatio)
+{
+    const QSize pixels = shown * pixelRatio;
+    const QString sized =
+        QStringLiteral(":/mainwindow/%1-%2x%3.png").arg(name).arg(pixels.width()).arg(pixels.height());
+    return ResourcePicture(QFileInfo::exists(sized) ? sized
+                                                    : QStringLiteral(":/mainwindow/%1.png").arg(name));
 }

@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -196,7 +197,7 @@ void TFormBowling::FormCreate()
     setMouseTracking(true);
 
     // Pictures are set here rather than in the form: see ResourcePicture.
-    m_ui->ImageBowling->setPixmap(ResourcePicture(QStringLiteral(":/mainwindow/bowling.png")));
+    setBowlingPicture();
     const std::pair<QAbstractButton*, const char*> icons[] = {
         {m_ui->ButtonNamen, "namen"},   {m_ui->ButtonLaden, "laden"},   {m_ui->ButtonSpeichern, "speichern"},
         {m_ui->ButtonDruck, "drucken"}, {m_ui->ButtonEnde, "ende"},     {m_ui->ButtonRegeln, "regeln"},
@@ -264,6 +265,21 @@ void TFormBowling::FormCreate()
     // The keyboard starts on the first player's name: Enter opens his pin entry.
     grid->setCurrentIndex(grid->model()->index(1, GameDayModel::NameColumn));
     grid->setFocus();
+}
+
+void TFormBowling::setBowlingPicture()
+{
+    QLabel* image = m_ui->ImageBowling;
+    image->setPixmap(
+        ShownPicture(QStringLiteral("bowling"), image->contentsRect().size(), image->devicePixelRatio()));
+}
+
+void TFormBowling::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (windowHandle())
+        connect(windowHandle(), &QWindow::screenChanged, this, &TFormBowling::setBowlingPicture,
+                Qt::UniqueConnection);
 }
 
 void TFormBowling::setUpGrids()

@@ -78,9 +78,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // Unsaved changes are offered for saving before the window closes.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
+    // The picture with the pixels of the window's screen: again when it moves to another.
+    void setBowlingPicture();
     void setUpGrids();
     void arrangeControls();
     void createDataDirectory();
