@@ -12,7 +12,7 @@ KEGLORIA_PACKAGES=(
   qt6-translations-l10n
   locales libc-l10n
   xvfb x11-utils xdotool
-  dpkg-dev lintian appstream desktop-file-utils man-db debootstrap
+  dpkg-dev file lintian appstream desktop-file-utils man-db debootstrap
 )
 
 kegloria_missing_packages() {
