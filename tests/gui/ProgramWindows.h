@@ -152,3 +152,12 @@ inline std::vector<ProgramWindow> programWindows()
          [](ProgramFixture& f) -> W { return std::make_unique<TFormKassenbuch>(f.ledgerFolder(), 2004); }},
     };
 }
+
+// The window of that name, or null when there is none.
+inline std::unique_ptr<QWidget> makeProgramWindow(ProgramFixture& fixture, const QString& name)
+{
+    for (const ProgramWindow& window : programWindows())
+        if (window.name == name)
+            return window.make(fixture);
+    return nullptr;
+}

@@ -272,10 +272,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         ProgramFixture fixture;
         fixture.day.player(5).PaymentClass = PaymentClassHalf;
-        std::unique_ptr<QWidget> w;
-        for (const ProgramWindow& candidate : programWindows())
-            if (candidate.name == window)
-                w = candidate.make(fixture);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         QVERIFY(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -451,10 +448,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(QStringList, stops);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w;
-        for (const ProgramWindow& candidate : programWindows())
-            if (candidate.name == window)
-                w = candidate.make(fixture);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focusStop(), stops.constLast());
@@ -475,10 +469,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w;
-        for (const ProgramWindow& candidate : programWindows())
-            if (candidate.name == window)
-                w = candidate.make(fixture);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_VERIFY(QApplication::focusWidget());

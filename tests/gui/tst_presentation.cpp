@@ -28,14 +28,6 @@
 namespace
 {
 
-std::unique_ptr<QWidget> makeWindow(ProgramFixture& fixture, const QString& name)
-{
-    for (const ProgramWindow& window : programWindows())
-        if (window.name == name)
-            return window.make(fixture);
-    return nullptr;
-}
-
 QStringList windowNames()
 {
     QStringList names;
@@ -266,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->windowTitle(), caption);
@@ -289,7 +281,7 @@ private Q_SLOTS:
         QWidget parent;
         parent.setGeometry(10, 10, 200, 150);
         parent.show();
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         if (window != QStringLiteral("main window"))
             w->setParent(&parent, w->windowFlags());
         w->show();
@@ -329,7 +321,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         QList<QWidget*> widgets = w->findChildren<QWidget*>();
         widgets << w.get();
         for (QWidget* widget : widgets)
@@ -344,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QStringList unmarked;
@@ -415,7 +407,7 @@ private Q_SLOTS:
             QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
                         fixture.dataDirectory() +
                             QStringLiteral("BOWLING_200501%1.BWL").arg(day, 2, 10, QLatin1Char('0')));
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QString shots = qEnvironmentVariable("KEGLORIA_TEST_SHOTS");
