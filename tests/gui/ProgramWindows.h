@@ -3,6 +3,11 @@
 // Every window and dialog of the program, made as the program makes them, for tests that
 // check something of each one (keys, titles, layout).
 #include "SheetBuilder.h"
+#include "CashBook.h"
+#include "LedgerDatabase.h"
+#include "LedgerYears.h"
+#include "cash/FormKasse.h"
+#include "cash/FormKassenbuch.h"
 #include "cash/FormMitgliedskonto.h"
 #include "files/FormDatenordner.h"
 #include "files/FormBowlingOpenDaten.h"
@@ -53,6 +58,18 @@ public:
 
     QString dataDirectory() const { return DataDirectory(); }
 
+    // The folder with a cash book begun in 2003 and one entry of 2004, made on first use.
+    QString ledgerFolder()
+    {
+        if (!m_ledger) {
+            LedgerDatabase db;
+            m_ledger =
+                db.open(dataDirectory()) && BeginBook(db, 2003, 1000, nullptr) &&
+                AddCashEntry(db, CashEntry{QDate(2004, 1, 7), QStringLiteral("Bahnmiete"), -1500}, nullptr);
+        }
+        return dataDirectory();
+    }
+
     // A member who owes for one game day and paid part of it.
     static MemberAccount memberAccount()
     {
@@ -82,6 +99,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_ledger = false;
 };
 
 struct ProgramWindow {
@@ -121,5 +139,25 @@ inline std::vector<ProgramWindow> programWindows()
                                                           std::vector<BookDay>{});
          }},
         {QStringLiteral("data folder"), [](ProgramFixture&) -> W { return std::make_unique<TFormDatenordner>(); }},
+        {QStringLiteral("Kasse"),
+         [](ProgramFixture& f) -> W {
+             return std::make_unique<TFormKasse>(f.ledgerFolder(), QDate(2004, 1, 7),
+                                                 RuleVariant::PinDifference);
+         }},
+        {QStringLiteral("Kasse without a game day"),
+         [](ProgramFixture& f) -> W {
+             return std::make_unique<TFormKasse>(f.ledgerFolder(), QDate(), RuleVariant::PinDifference);
+         }},
+        {QStringLiteral("Kassenbuch"),
+         [](ProgramFixture& f) -> W { return std::make_unique<TFormKassenbuch>(f.ledgerFolder(), 2004); }},
     };
+}
+
+// The window of that name, or null when there is none.
+inline std::unique_ptr<QWidget> makeProgramWindow(ProgramFixture& fixture, const QString& name)
+{
+    for (const ProgramWindow& window : programWindows())
+        if (window.name == name)
+            return window.make(fixture);
+    return nullptr;
 }

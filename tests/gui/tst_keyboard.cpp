@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,23 @@ QStringList tabStops(int count, bool backwards = false)
         QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
         stops << focusStop();
+    }
+    return stops;
+}
+
+// The stops of Tab (or Shift+Tab) once round the window, back to where the focus is now. A
+// control with stops inside (the manual's links, a date's day, month and year) counts once for
+// each visit.
+QStringList tabRound(bool backwards = false)
+{
+    const QString start = focusStop();
+    QStringList stops;
+    bool left = false;
+    for (int i = 0; i < 200 && !(left && stops.last() == start); ++i) {
+        const QString stop = tabStops(1, backwards).constFirst();
+        left = left || stop != start;
+        if (stops.isEmpty() ? stop != start : stop != stops.last())
+            stops << stop;
     }
     return stops;
 }
@@ -254,10 +272,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         ProgramFixture fixture;
         fixture.day.player(5).PaymentClass = PaymentClassHalf;
-        std::unique_ptr<QWidget> w;
-        for (const ProgramWindow& candidate : programWindows())
-            if (candidate.name == window)
-                w = candidate.make(fixture);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         QVERIFY(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -395,6 +410,52 @@ private Q_SLOTS:
         QCOMPARE(day.player(16).Name, QStringLiteral("Eva"));
     }
 
+    // The cash windows: Tab goes as the eye reads, line by line.
+    void cashWindowsTabOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("Kasse") << "Kasse"
+                               << QStringList{"DateKasseEingang",
+                                              "EditKasseBetrag",
+                                              "ComboKasseFuer",
+                                              "EditKasseNotiz",
+                                              "ButtonKasseEintragen",
+                                              "ButtonKasseBezahlt",
+                                              "ButtonKasseZuruecknehmen",
+                                              "ButtonKasseKonto",
+                                              "TableKasseOffen",
+                                              "ButtonKassenbuch",
+                                              "ButtonKasseSchliessen",
+                                              "TableKasse"};
+        QTest::newRow("Kassenbuch") << "Kassenbuch"
+                                    << QStringList{"EditKassenbuchBetrag",
+                                                   "RadioKassenbuchAusgabe",
+                                                   "ButtonKassenbuchEintragen",
+                                                   "ButtonKassenbuchAbschluss",
+                                                   "ButtonKassenbuchDruck",
+                                                   "ButtonKassenbuchCsv",
+                                                   "ButtonKassenbuchSchliessen",
+                                                   "ComboBoxKassenbuchJahr",
+                                                   "EditKassenbuchAnfang",
+                                                   "TableKassenbuch",
+                                                   "DateKassenbuchEintrag",
+                                                   "EditKassenbuchText"};
+    }
+
+    void cashWindowsTabOrder()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, stops);
+        ProgramFixture fixture;
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE(focusStop(), stops.constLast());
+        QCOMPARE(tabRound(), stops);
+        w->close();
+    }
+
     // Every control of every window is reached by Tab, and Shift+Tab goes back the same way.
     void everyControlIsReachedByTab_data()
     {
@@ -408,44 +469,78 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w;
-        for (const ProgramWindow& candidate : programWindows())
-            if (candidate.name == window)
-                w = candidate.make(fixture);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_VERIFY(QApplication::focusWidget());
 
+        const QString start = focusStop();
+        // Tab into a list makes its first row current, and the buttons that act on a row come
+        // alive (the cash book's "Eintrag löschen"): a first round lets that happen.
+        tabRound();
+
+        // Radio buttons that exclude each other are one stop, at the checked one; the arrow keys
+        // reach the others.
+        QMap<QWidget*, QList<QRadioButton*>> groups;
+        for (QRadioButton* radio : w->findChildren<QRadioButton*>())
+            if (radio->isVisible() && radio->isEnabled() && radio->autoExclusive())
+                groups[radio->parentWidget()] << radio;
         QStringList controls;
         for (QWidget* child : w->findChildren<QWidget*>()) {
-            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
-                !child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")) &&
+            auto* radio = qobject_cast<QRadioButton*>(child);
+            if (child->isVisible() && child->isEnabled() && !(radio && radio->autoExclusive()) &&
+                (child->focusPolicy() & Qt::TabFocus) && !child->objectName().isEmpty() &&
+                !child->objectName().startsWith(QLatin1String("qt_")) &&
                 !qobject_cast<QAbstractItemView*>(
                     child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
                 controls << child->objectName();
         }
-        // Round the window once each way. A control with stops inside (the manual's links)
-        // counts once for each visit.
-        const QString start = focusStop();
-        const auto round = [&start](bool backwards) {
-            QStringList stops;
-            bool left = false;
-            for (int i = 0; i < 200 && !(left && stops.last() == start); ++i) {
-                const QString stop = tabStops(1, backwards).constFirst();
-                left = left || stop != start;
-                if (stops.isEmpty() ? stop != start : stop != stops.last())
-                    stops << stop;
-            }
-            return stops;
-        };
-        const QStringList forward = round(false);
+        QStringList arrowOnly;
+        for (const QList<QRadioButton*>& group : std::as_const(groups)) {
+            QRadioButton* stop = group.constFirst();
+            for (QRadioButton* radio : group)
+                if (radio->isChecked())
+                    stop = radio;
+            controls << stop->objectName();
+            for (QRadioButton* radio : group)
+                if (radio != stop)
+                    arrowOnly << radio->objectName();
+        }
+        const QStringList forward = tabRound();
         QCOMPARE(forward.last(), start);
         for (const QString& control : controls)
             QVERIFY2(forward.join(QLatin1Char(' ')).contains(control),
                      qPrintable(control + QStringLiteral(" is never reached")));
+        for (const QString& radio : arrowOnly)
+            QVERIFY2(!forward.contains(radio),
+                     qPrintable(radio + QStringLiteral(" is a Tab stop, not checked")));
         QStringList backwards(forward.rbegin() + 1, forward.rend());
         backwards << start;
-        QCOMPARE(round(true), backwards);
+        QCOMPARE(tabRound(true), backwards);
+
+        for (const QList<QRadioButton*>& group : std::as_const(groups)) {
+            QStringList reached;
+            for (QRadioButton* radio : group)
+                if (radio->isChecked())
+                    reached << radio->objectName();
+            if (reached.isEmpty())
+                reached << group.constFirst()->objectName();
+            for (qsizetype i = 0; i < reached.size(); ++i)
+                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+                    auto* from = w->findChild<QRadioButton*>(reached.at(i));
+                    from->setFocus(Qt::OtherFocusReason);
+                    QTest::keyClick(from, key);
+                    auto* now = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+                    QVERIFY2(!now || now == from || now->isChecked(),
+                             qPrintable(now->objectName() + QStringLiteral(" has the focus, not checked")));
+                    if (now && !reached.contains(now->objectName()))
+                        reached << now->objectName();
+                }
+            for (QRadioButton* radio : group)
+                QVERIFY2(
+                    reached.contains(radio->objectName()),
+                    qPrintable(radio->objectName() + QStringLiteral(" is never reached by the arrow keys")));
+        }
         w->close();
     }
 

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -26,14 +27,6 @@
 
 namespace
 {
-
-std::unique_ptr<QWidget> makeWindow(ProgramFixture& fixture, const QString& name)
-{
-    for (const ProgramWindow& window : programWindows())
-        if (window.name == name)
-            return window.make(fixture);
-    return nullptr;
-}
 
 QStringList windowNames()
 {
@@ -146,6 +139,13 @@ QStringList layoutFaults(QWidget* window)
             if (button->sizeHint().width() > button->width() ||
                 button->sizeHint().height() > button->height())
                 faults << describe(c) + QStringLiteral(" cuts '%1'").arg(button->text());
+        } else if (auto* date = qobject_cast<QDateTimeEdit*>(c)) {
+            // The widest date there is, in the edit's own format, whatever date it shows now.
+            const QString widest = date->locale().toString(QDate(2026, 12, 31), date->displayFormat());
+            const QLineEdit* field = date->findChild<QLineEdit*>();
+            if (!field || fm.horizontalAdvance(widest) + 6 > field->width() ||
+                fm.height() + 2 > field->height())
+                faults << describe(c) + QStringLiteral(" cuts '%1'").arg(widest);
         } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
             if (fm.horizontalAdvance(edit->text()) + 6 > edit->width() || fm.height() + 2 > edit->height())
                 faults << describe(c) + QStringLiteral(" cuts '%1'").arg(edit->text());
@@ -243,6 +243,12 @@ private Q_SLOTS:
                                         << "Mitgliedskonto – Meier";
         QTest::newRow("data folder") << "data folder"
                                      << "Datenordner";
+        QTest::newRow("Kasse") << "Kasse"
+                               << "Kasse – Spieltag vom 7. Januar 2004";
+        QTest::newRow("Kasse without a game day") << "Kasse without a game day"
+                                                  << "Kasse";
+        QTest::newRow("Kassenbuch") << "Kassenbuch"
+                                    << "Kassenbuch 2004";
     }
 
     // X11 appends the application's display name to every title unless none is set.
@@ -252,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->windowTitle(), caption);
@@ -275,11 +281,20 @@ private Q_SLOTS:
         QWidget parent;
         parent.setGeometry(10, 10, 200, 150);
         parent.show();
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         if (window != QStringLiteral("main window"))
             w->setParent(&parent, w->windowFlags());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // The platform keeps a window's left edge on the screen: one wider than the screen is
+        // never centred.
+        const QSize free = w->screen()->availableGeometry().size();
+        QVERIFY2(w->frameGeometry().width() <= free.width() && w->frameGeometry().height() <= free.height(),
+                 qPrintable(QStringLiteral("%1x%2 on a screen of %3x%4")
+                                .arg(w->frameGeometry().width())
+                                .arg(w->frameGeometry().height())
+                                .arg(free.width())
+                                .arg(free.height())));
         const QPoint off = offCentre(w.get());
         QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
                  qPrintable(QStringLiteral("%1, %2 off the middle").arg(off.x()).arg(off.y())));
@@ -306,7 +321,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         QList<QWidget*> widgets = w->findChildren<QWidget*>();
         widgets << w.get();
         for (QWidget* widget : widgets)
@@ -321,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         ProgramFixture fixture;
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QStringList unmarked;
@@ -392,7 +407,7 @@ private Q_SLOTS:
             QFile::copy(QStringLiteral(KEGLORIA_TEST_DATA "/Bowling_20030305.BWL"),
                         fixture.dataDirectory() +
                             QStringLiteral("BOWLING_200501%1.BWL").arg(day, 2, 10, QLatin1Char('0')));
-        std::unique_ptr<QWidget> w = makeWindow(fixture, window);
+        std::unique_ptr<QWidget> w = makeProgramWindow(fixture, window);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QString shots = qEnvironmentVariable("KEGLORIA_TEST_SHOTS");

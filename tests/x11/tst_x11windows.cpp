@@ -1,5 +1,6 @@
 // The real program on a real X server (Xvfb): what the window system receives, which the
 // offscreen platform cannot show. Titles exactly as captioned, windows centred on the screen.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,11 +218,15 @@ void TestX11Windows::titlesAndPlacesOfEveryWindow()
     if (QTest::currentTestFailed())
         return;
 
+    // Keys to a window (the main window unless named), the window they open, and the keys that
+    // close it again; a window without closing keys stays open for the steps that follow.
     struct Step {
         QStringList keys;
         QString caption;
         QStringList closingKeys;
+        QString from = {};
     };
+    const QString cashBook = QStringLiteral("Kassenbuch %1").arg(QDate::currentDate().year());
     const QList<Step> steps{
         {{QStringLiteral("alt+n")}, QStringLiteral("Spielernamen eingeben"), {QStringLiteral("Escape")}},
         {{QStringLiteral("alt+l")}, QStringLiteral("Bowlingdaten laden"), {QStringLiteral("Escape")}},
@@ -243,26 +248,39 @@ void TestX11Windows::titlesAndPlacesOfEveryWindow()
          {QStringLiteral("Escape")}},
         // Unsaved changes: loading asks first.
         {{QStringLiteral("alt+l")}, QStringLiteral("Warnung"), {QStringLiteral("Escape")}},
+        // The Kasse asks too; without saving it opens on the members alone, and the cash book
+        // from there.
+        {{QStringLiteral("alt+k")}, QStringLiteral("Warnung"), {QStringLiteral("alt+n")}},
+        {{}, QStringLiteral("Kasse"), {}},
+        {{QStringLiteral("alt+k")}, cashBook, {QStringLiteral("Escape")}, QStringLiteral("Kasse")},
+        {{}, QStringLiteral("Kasse"), {QStringLiteral("Escape")}},
+        // The saved game day loaded without saving the changes: the Kasse of that day.
+        {{QStringLiteral("alt+l")}, QStringLiteral("Warnung"), {QStringLiteral("alt+n")}},
+        {{}, QStringLiteral("Bowlingdaten laden"), {QStringLiteral("Return")}},
+        {{QStringLiteral("alt+k")}, QStringLiteral("Kasse – Spieltag vom 5. März 2003"), {QStringLiteral("Escape")}},
+    };
+    const auto exactly = [](const QString& caption) {
+        return QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    };
+    const auto visibleWindows = [this] {
+        return x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     };
     for (const Step& step : steps) {
-        keys(main, step.keys);
-        const QString window =
-            waitForWindow(QLatin1Char('^') + QRegularExpression::escape(step.caption) + QLatin1Char('$'));
+        if (!step.keys.isEmpty())
+            keys(step.from.isEmpty() ? main : waitForWindow(exactly(step.from)), step.keys);
+        const QString window = waitForWindow(exactly(step.caption));
         checkWindow(window, step.caption);
         if (QTest::currentTestFailed())
             return;
+        if (step.closingKeys.isEmpty())
+            continue;
         keys(window, step.closingKeys);
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         return x11(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral(".")})
-                                    .split(QLatin1Char('\n'))
-                                    .size() == 1;
-                     },
-                     20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows().contains(window); }, 20000),
                  qPrintable(step.caption + QStringLiteral(" did not close")));
     }
+    QCOMPARE(visibleWindows(), QStringList{main});
     QCOMPARE(m_program.state(), QProcess::Running);
 }
 

@@ -3,6 +3,7 @@
 #include "cash/FormKassenbuch.h"
 #include "cash/FormMitgliedskonto.h"
 #include "GameDayFile.h"
+#include "widgets/FormControls.h"
 #include "widgets/KeyboardViews.h"
 #include "cash/LedgerDialogs.h"
 #include "LedgerText.h"
@@ -48,6 +49,7 @@ TFormKasse::TFormKasse(const QString& folder, const QDate& gameDay, RuleVariant 
     m_ui->EditKasseBetrag->installEventFilter(this);
 
     m_ui->DateKasseEingang->setDate(QDate::currentDate());
+    FitDateField(m_ui->DateKasseEingang);
     m_ui->ComboKasseFuer->addItem(QStringLiteral("älteste offene Beträge zuerst"));
     const bool withDay = gameDay.isValid();
     if (withDay)

@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "files/FileChoice.h"
+#include "widgets/FormControls.h"
 #include "widgets/KeyboardViews.h"
 #include "GameDayFile.h"
 #include "LedgerCsv.h"
@@ -52,6 +53,9 @@ TFormKassenbuch::TFormKassenbuch(const QString& folder, int year, QWidget* paren
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     MakeBrowseOnly(table);
+
+    FitDateField(m_ui->DateKassenbuchEintrag);
+    TabToCheckedButton({m_ui->RadioKassenbuchEinnahme, m_ui->RadioKassenbuchAusgabe});
 
     OpenLedger(m_db, folder, m_writeRefusal);
     std::set<int> years{year, QDate::currentDate().year()};
