@@ -224,27 +224,21 @@ void VisitFileNamesInFolder(const QString& folder, const std::function<bool(cons
 #endif
 }
 
-std::optional<std::vector<FolderEntry>> FolderEntries(const QString& folder,
-                                                      const std::function<bool(const QString& name)>& wanted)
+bool VisitFolderEntries(const QString& folder, const std::function<void(QByteArrayView name, quint64 serial)>& use)
 {
 #if defined(Q_OS_UNIX)
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return std::nullopt;
-    std::vector<FolderEntry> entries;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        QString name = QFile::decodeName(entry->d_name);
-        if (wanted(name))
-            entries.push_back({std::move(name), quint64(entry->d_ino)});
-    }
+        return false;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            use(QByteArrayView(entry->d_name), quint64(entry->d_ino));
     ::closedir(dir);
-    return entries;
+    return true;
 #else
     Q_UNUSED(folder);
-    Q_UNUSED(wanted);
-    return std::nullopt;
+    Q_UNUSED(use);
+    return false;
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,16 +57,11 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
 void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
                             const std::function<void(QString&& name)>& use);
 
-// A wanted name of a folder with the serial number of the file its entry points to.
-struct FolderEntry {
-    QString Name;
-    quint64 Serial = 0;
-};
-// The wanted names of the folder (hidden ones not) with their serial numbers, read from the
-// folder's entries alone, without a look at each file: a file replaced by renaming a new one
-// over it has a new number. None when the folder cannot be read or the system gives no numbers.
-std::optional<std::vector<FolderEntry>> FolderEntries(const QString& folder,
-                                                      const std::function<bool(const QString& name)>& wanted);
+// Each entry of the folder (hidden ones not) as the system names it, with the serial number of
+// the file it points to, read from the folder's entries alone, without a look at each file: a
+// file replaced by renaming a new one over it has a new number. False when the folder cannot be
+// read or the system gives no numbers.
+bool VisitFolderEntries(const QString& folder, const std::function<void(QByteArrayView name, quint64 serial)>& use);
 
 // The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
 // user or another program would give, never the name of a game day.

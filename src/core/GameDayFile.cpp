@@ -101,10 +101,23 @@ QString GameDayFileName(const QDate& date)
     return name;
 }
 
+namespace
+{
+template <typename View> bool isGameDayFileName(View name)
+{
+    return name.size() == 20 && name.startsWith(QLatin1StringView("bowling_"), Qt::CaseInsensitive) &&
+           name.endsWith(QLatin1StringView(".bwl"), Qt::CaseInsensitive);
+}
+} // namespace
+
 bool IsGameDayFileName(QStringView name)
 {
-    return name.size() == 20 && name.startsWith(u"bowling_", Qt::CaseInsensitive) &&
-           name.endsWith(u".bwl", Qt::CaseInsensitive);
+    return isGameDayFileName(name);
+}
+
+bool IsGameDayFileName(QLatin1StringView name)
+{
+    return isGameDayFileName(name);
 }
 
 QDate DateFromGameDayFileName(const QString& path)

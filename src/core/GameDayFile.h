@@ -21,6 +21,8 @@ QString GameDayFileName(const QDate& date);
 // "Bowling_" + eight characters + ".BWL", in any letter case: what the cashier saved or
 // copied in, whether or not the eight characters make a date. No folder.
 bool IsGameDayFileName(QStringView name);
+// The same for a name of ASCII letters only, as a folder lists it.
+bool IsGameDayFileName(QLatin1StringView name);
 
 // The eight characters before the last four of a game-day file's path or name, read as
 // yyyymmdd; an invalid date when they are not eight digits of an existing date.

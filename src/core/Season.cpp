@@ -138,7 +138,7 @@ SeasonFolder ListSeasonFolder(const QString& folder, int year)
 SeasonFolderFiles::SeasonFolderFiles(const QString& folder, int year) : m_path(folder)
 {
     noteRead(folder);
-    VisitFileNamesInFolder(folder, IsGameDayFileName, [&](QString&& name) {
+    VisitFileNamesInFolder(folder, [](const QString& name) { return IsGameDayFileName(name); }, [&](QString&& name) {
         const QDate date = DateFromGameDayFileName(name);
         if (!date.isValid()) {
             m_undatedFileNames.append(std::move(name));

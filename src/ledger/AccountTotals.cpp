@@ -34,10 +34,11 @@ QString keyOf(const QVariant& memberId, const QString& name)
     return memberId.isNull() ? AccountKeyOfName(name) : AccountKeyOfMember(memberId.toLongLong());
 }
 
-// What payments not taken back chose for game days: "member_id, for_game_day, sum".
+// What payments not taken back chose for game days: "member_id, for_game_day, sum". The unary
+// plus keeps SQLite from going through every payment by the index of the taken-back ones.
 const QString ChosenSql = QStringLiteral(
     "SELECT member_id, for_game_day, sum(amount_cents) FROM payment_entry p"
-    " WHERE for_game_day %1 AND cancels IS NULL AND NOT ") + TakenBackSql +
+    " WHERE for_game_day %1 AND +cancels IS NULL AND NOT ") + TakenBackSql +
     QStringLiteral(" GROUP BY member_id, for_game_day");
 
 // The dues of game days from the book's start: "game_day, name, member_id, due, present".

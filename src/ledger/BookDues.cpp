@@ -10,11 +10,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
 #include <map>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,16 +34,39 @@ struct Recorded {
 struct FileStamp {
     qint64 Size = -1;
     qint64 Time = 0;
+    quint64 Serial = 0;
 };
 
-// A thousand files are looked at on every opening: one lstat each, no file-info object.
-FileStamp stampOf(const QString& path)
+// A thousand files are looked at on every whole read: one fstatat each in the open folder, no
+// file-info object and no path to walk.
+class OpenFolder
 {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
-}
+public:
+    explicit OpenFolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    FileStamp stampOf(const QString& name) const
+    {
+        struct stat st {};
+        if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            return {};
+        return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                quint64(st.st_ino)};
+    }
+
+private:
+    int m_fd;
+};
 
 // The days a book may have from the dues stored last: ascending, each with its stored file.
 bool loadStoredDays(const LedgerDatabase& db, const QDate& from, std::vector<BookDay>& days, QString* error)
@@ -115,11 +141,11 @@ void listChanges(const QDate& date, const std::vector<MemberDue>& before, const 
 // every save puts a new file in place under the old name, with a new serial number.
 struct LookedAt {
     // The game-day entries, start year and rule variant when the files last agreed with the
-    // stored dues under FilesDigest; empty when they did not.
-    QByteArray Entries;
+    // stored dues under FilesDigest; 0 when they did not.
+    quint64 Entries = 0;
     QByteArray FilesDigest;
     // The serial number of each file whose dues the ledger holds as read from that very file.
-    std::map<QString, quint64> Serials;
+    QHash<QString, quint64> Serials;
 };
 
 QMutex lookedAtMutex;
@@ -128,6 +154,15 @@ std::map<QString, LookedAt> lookedAtByLedger;
 QString ledgerKey(const LedgerDatabase& db)
 {
     return db.folder() + QLatin1Char('\n') + db.filePath();
+}
+
+// Whether the entries are those under which the files last agreed with the stored digest.
+bool stillAsLookedAt(const LedgerDatabase& db, quint64 entries, const QByteArray& storedDigest)
+{
+    const QMutexLocker lock(&lookedAtMutex);
+    const auto it = lookedAtByLedger.find(ledgerKey(db));
+    return it != lookedAtByLedger.end() && it->second.Entries != 0 && it->second.Entries == entries &&
+           !storedDigest.isEmpty() && it->second.FilesDigest == storedDigest;
 }
 
 LookedAt lookedAt(const LedgerDatabase& db)
@@ -143,26 +178,39 @@ void keepLookedAt(const LedgerDatabase& db, LookedAt look)
     lookedAtByLedger[ledgerKey(db)] = std::move(look);
 }
 
-std::optional<std::vector<FolderEntry>> gameDayEntries(const QString& folder)
+// The folder's game-day entries with their serial numbers, start year and rule variant in one
+// number, summed so that the folder's order does not matter; 0 when the folder cannot be read.
+quint64 entriesDigest(const QString& folder, int startYear, RuleVariant variant)
 {
-    return FolderEntries(folder, [](const QString& name) { return IsGameDayFileName(name); });
+    quint64 sum = 0;
+    qsizetype count = 0;
+    const bool read = VisitFolderEntries(folder, [&](QByteArrayView name, quint64 serial) {
+        // Most names are plain ASCII and decided without being decoded.
+        bool ascii = true;
+        for (char c : name)
+            ascii = ascii && uchar(c) < 0x80;
+        if (ascii ? !IsGameDayFileName(QLatin1StringView(name))
+                  : !IsGameDayFileName(QFile::decodeName(name.toByteArray())))
+            return;
+        // The serial spread over all bits, so that two entries cannot trade parts of it.
+        quint64 x = qHashBits(name.data(), size_t(name.size()), 0x4b65676c6f726961ULL) ^
+                    (serial * 0x9e3779b97f4a7c15ULL);
+        x ^= x >> 31;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 29;
+        sum += x;
+        ++count;
+    });
+    if (!read)
+        return 0;
+    const quint64 digest = sum ^ qHashMulti(0, startYear, int(variant), count);
+    return digest != 0 ? digest : 1;
 }
 
-QByteArray entriesDigest(int startYear, RuleVariant variant, std::vector<FolderEntry> entries)
-{
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.Name < b.Name; });
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    digest.addData(QByteArray::number(startYear) + ' ' + QByteArray::number(int(variant)));
-    for (const FolderEntry& e : entries)
-        digest.addData('\n' + e.Name.toUtf8() + '/' + QByteArray::number(e.Serial));
-    return digest.result();
-}
-
-// `entries`: read before `folder` was listed, so that they may stand for it next time.
+// `entries`: the digest of the entries read before `folder` was listed, so that they may stand
+// for it next time; 0 when there is none.
 std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                     QString* error, const QDate& from, int startYear,
-                                     std::optional<std::vector<FolderEntry>> entries, bool entriesFirst);
+                                     QString* error, const QDate& from, int startYear, quint64 entries);
 
 } // namespace
 
@@ -179,14 +227,12 @@ std::optional<BookDues> ReadBookDuesFrom(LedgerDatabase& db, RuleVariant variant
         return std::nullopt;
     if (*start == 0)
         return BookDues{};
-    std::optional<std::vector<FolderEntry>> entries = gameDayEntries(db.folder());
-    if (entries && from.isValid()) {
+    const quint64 entriesSum = entriesDigest(db.folder(), *start, variant);
+    if (entriesSum != 0 && from.isValid()) {
         const std::optional<QByteArray> stored = StoredFilesDigest(db, error);
         if (!stored)
             return std::nullopt;
-        const LookedAt last = lookedAt(db);
-        if (!stored->isEmpty() && last.FilesDigest == *stored && !last.Entries.isEmpty() &&
-            last.Entries == entriesDigest(*start, variant, *entries)) {
+        if (stillAsLookedAt(db, entriesSum, *stored)) {
             BookDues book;
             book.StartYear = *start;
             book.From = from;
@@ -195,7 +241,7 @@ std::optional<BookDues> ReadBookDuesFrom(LedgerDatabase& db, RuleVariant variant
             return book;
         }
     }
-    return readBookDues(db, ListSeasonFolder(db.folder()), variant, error, from, *start, std::move(entries), true);
+    return readBookDues(db, ListSeasonFolder(db.folder()), variant, error, from, *start, entriesSum);
 }
 
 std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
@@ -206,50 +252,44 @@ std::optional<BookDues> ReadBookDues(LedgerDatabase& db, const SeasonFolder& fol
         return std::nullopt;
     if (*start == 0)
         return BookDues{};
-    return readBookDues(db, folder, variant, error, from, *start, gameDayEntries(folder.Path), false);
+    return readBookDues(db, folder, variant, error, from, *start, 0);
 }
 
 namespace
 {
 
 std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& folder, RuleVariant variant,
-                                     QString* error, const QDate& from, int startYear,
-                                     std::optional<std::vector<FolderEntry>> entries, bool entriesFirst)
+                                     QString* error, const QDate& from, int startYear, quint64 entries)
 {
     BookDues book;
     book.StartYear = startYear;
     const LookedAt last = lookedAt(db);
-    std::map<QString, quint64> serials;
-    if (entries)
-        for (const FolderEntry& e : *entries)
-            serials[e.Name] = e.Serial;
+    QHash<QString, quint64> serials;
     // A file put in place since the last look, whatever its size and time.
-    auto replaced = [&](const QString& name) {
-        const auto seen = last.Serials.find(name);
-        const auto now = serials.find(name);
-        return seen != last.Serials.end() && now != serials.end() && seen->second != now->second;
+    auto replaced = [&](const QString& name, quint64 serial) {
+        const auto seen = last.Serials.constFind(name);
+        return seen != last.Serials.constEnd() && serial != 0 && *seen != serial;
     };
     // What this look leaves known; a day read again but not kept stays as it was.
     LookedAt look;
     std::vector<QString> unkept;
     auto remember = [&](bool kept, const QByteArray& filesDigest) {
-        for (const auto& [name, serial] : serials)
-            look.Serials[name] = serial;
+        look.Serials = serials;
         if (!kept)
             for (const QString& name : unkept) {
-                look.Serials.erase(name);
-                if (const auto seen = last.Serials.find(name); seen != last.Serials.end())
-                    look.Serials[name] = seen->second;
+                look.Serials.remove(name);
+                if (const auto seen = last.Serials.constFind(name); seen != last.Serials.constEnd())
+                    look.Serials.insert(name, *seen);
             }
-        if (kept && entriesFirst && entries && book.Problems.empty()) {
-            look.Entries = entriesDigest(startYear, variant, *entries);
+        if (kept && entries != 0 && book.Problems.empty()) {
+            look.Entries = entries;
             look.FilesDigest = filesDigest;
         }
         keepLookedAt(db, std::move(look));
     };
 
     // Every file of the book as it lies now; unchanged since the dues were stored, nothing is read.
-    const QDir dir(folder.Path);
+    const OpenFolder dir(folder.Path);
     std::map<QDate, FileStamp> stamps;
     bool anyReplaced = false;
     QCryptographicHash digest(QCryptographicHash::Sha1);
@@ -257,10 +297,12 @@ std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& fol
     for (const SeasonFolder::DateFiles& d : folder.Dates) {
         if (d.Date.year() < book.StartYear)
             continue;
-        const FileStamp stamp =
-            d.FileNames.size() == 1 ? stampOf(dir.filePath(d.FileNames.front())) : FileStamp{};
+        const FileStamp stamp = d.FileNames.size() == 1 ? dir.stampOf(d.FileNames.front()) : FileStamp{};
         stamps[d.Date] = stamp;
-        anyReplaced = anyReplaced || (d.FileNames.size() == 1 && replaced(d.FileNames.front()));
+        if (stamp.Serial != 0) {
+            serials.insert(d.FileNames.front(), stamp.Serial);
+            anyReplaced = anyReplaced || replaced(d.FileNames.front(), stamp.Serial);
+        }
         digest.addData(QByteArray::number(d.Date.toJulianDay()));
         for (const QString& name : d.FileNames)
             digest.addData('/' + name.toUtf8());
@@ -318,7 +360,7 @@ std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& fol
         const FileStamp stamp = stamps[d.Date];
         if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
             r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
-            r->second.Time != stamp.Time || r->second.Variant != int(variant) || replaced(d.FileNames.front())) {
+            r->second.Time != stamp.Time || r->second.Variant != int(variant) || replaced(d.FileNames.front(), stamp.Serial)) {
             toRead.insert(d.Date);
             unkept.insert(unkept.end(), d.FileNames.begin(), d.FileNames.end());
         }

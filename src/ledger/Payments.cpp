@@ -86,8 +86,10 @@ bool LastCancellablePayment(const LedgerDatabase& db, qint64 memberId, JournalEn
     *found = {};
     QSqlQuery q = db.query();
     if (!db.run(q,
+                // "+cancels": by the member's index, not through every payment by that of the
+                // taken-back ones.
                 QStringLiteral("SELECT id, received_on, amount_cents FROM payment_entry p"
-                               " WHERE member_id = ? AND cancels IS NULL AND amount_cents > 0 AND NOT %1"
+                               " WHERE member_id = ? AND +cancels IS NULL AND amount_cents > 0 AND NOT %1"
                                " ORDER BY received_on DESC, id DESC LIMIT 1")
                     .arg(TakenBackSql),
                 {memberId}, error))

@@ -596,6 +596,9 @@ void TestGameDayFile::gameDayFileNames()
 {
     QFETCH(QString, name);
     QTEST(IsGameDayFileName(name), "gameDay");
+    // The same answer for the name as the folder lists it.
+    const QByteArray listed = name.toLatin1();
+    QTEST(IsGameDayFileName(QLatin1StringView(listed)), "gameDay");
 }
 
 void TestGameDayFile::headingAndDateText()
