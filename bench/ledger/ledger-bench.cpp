@@ -31,12 +31,19 @@ namespace
 {
 
 constexpr RuleVariant Variant = RuleVariant::PinDifference;
-constexpr int Runs = 7;
+// More runs for a steadier median on a busy machine: KEGLORIA_BENCH_RUNS.
+int runs()
+{
+    static const int n = qEnvironmentVariableIntValue("KEGLORIA_BENCH_RUNS") > 0
+                             ? qEnvironmentVariableIntValue("KEGLORIA_BENCH_RUNS")
+                             : 7;
+    return n;
+}
 
 template <typename F> double medianMs(F f)
 {
     std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < runs(); ++i) {
         QElapsedTimer timer;
         timer.start();
         f();
@@ -142,6 +149,12 @@ bool measure(int years, Figures* f)
 
     // The real window, as the cashier opens it and records a typed payment in it.
     SetDataDirectoryForTesting(dir.path());
+    // The first window of the process pays for fonts and styles: not part of any book's size.
+    {
+        TFormKasse window(dir.path(), last, Variant);
+        window.show();
+        QCoreApplication::processEvents();
+    }
     f->Window = medianMs([&] {
         TFormKasse window(dir.path(), last, Variant);
         window.show();
