@@ -188,31 +188,43 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
     return names;
 }
 
+#if defined(Q_OS_UNIX)
+namespace
+{
+// Every entry of the folder but the hidden ones, straight from the system: Qt's iterator would
+// build a file information object for each of them, three times the time on a folder of
+// 100,000 files. False when the folder cannot be read.
+template <typename Use> bool forEachEntry(const QString& folder, Use use)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            use(*entry, ::dirfd(dir));
+    ::closedir(dir);
+    return true;
+}
+} // namespace
+#endif
+
 void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
                             const std::function<void(QString&& name)>& use)
 {
 #if defined(Q_OS_UNIX) && defined(DT_REG)
-    // Straight from the folder's entries: Qt's iterator would build a file information
-    // object for each of them, three times the time on a folder of 100,000 files.
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        QString name = QFile::decodeName(entry->d_name);
+    forEachEntry(folder, [&](const dirent& entry, int dirFd) {
+        QString name = QFile::decodeName(entry.d_name);
         if (!wanted(name))
-            continue;
-        bool regular = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            return;
+        bool regular = entry.d_type == DT_REG;
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
             struct stat st {
             };
-            regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            regular = ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
             use(std::move(name));
-    }
-    ::closedir(dir);
+    });
 #else
     QDirIterator entries(folder, QDir::Files);
     while (entries.hasNext()) {
@@ -224,21 +236,48 @@ void VisitFileNamesInFolder(const QString& folder, const std::function<bool(cons
 #endif
 }
 
-bool VisitFolderEntries(const QString& folder, const std::function<void(QByteArrayView name, quint64 serial)>& use)
+bool VisitFolderEntries(const QString& folder,
+                        const std::function<void(QByteArrayView name, quint64 serial)>& use)
 {
 #if defined(Q_OS_UNIX)
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.')
-            use(QByteArrayView(entry->d_name), quint64(entry->d_ino));
-    ::closedir(dir);
-    return true;
+    return forEachEntry(
+        folder, [&](const dirent& entry, int) { use(QByteArrayView(entry.d_name), quint64(entry.d_ino)); });
 #else
     Q_UNUSED(folder);
     Q_UNUSED(use);
     return false;
+#endif
+}
+
+OpenedFolder::OpenedFolder(const QString& path)
+#if defined(Q_OS_UNIX)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+#endif
+{
+    Q_UNUSED(path);
+}
+
+OpenedFolder::~OpenedFolder()
+{
+#if defined(Q_OS_UNIX)
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+FileStamp OpenedFolder::stampOf(const QString& name) const
+{
+#if defined(Q_OS_UNIX)
+    struct stat st {
+    };
+    if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+            quint64(st.st_ino)};
+#else
+    Q_UNUSED(name);
+    return {};
 #endif
 }
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
-#include <vector>
 
 // Every file the program writes and every game day it reads goes through this unit: the
 // one place that talks to the operating system's file calls.
@@ -57,11 +55,35 @@ QStringList FileNamesInFolder(const QString& folder, const std::function<bool(co
 void VisitFileNamesInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted,
                             const std::function<void(QString&& name)>& use);
 
+// What a look at a regular file finds without opening it; Size -1 for anything else.
+struct FileStamp {
+    qint64 Size = -1;
+    qint64 Time = 0; // milliseconds since the epoch
+    quint64 Serial = 0;
+};
+
+// A folder held open to look at many of its files: one call each, no path walked again. A link
+// is not followed and gives an empty stamp, as does a name that cannot be looked at.
+class OpenedFolder
+{
+public:
+    explicit OpenedFolder(const QString& path);
+    ~OpenedFolder();
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+    FileStamp stampOf(const QString& name) const;
+
+private:
+    int m_fd = -1;
+};
+
 // Each entry of the folder (hidden ones not) as the system names it, with the serial number of
 // the file it points to, read from the folder's entries alone, without a look at each file: a
 // file replaced by renaming a new one over it has a new number. False when the folder cannot be
 // read or the system gives no numbers.
-bool VisitFolderEntries(const QString& folder, const std::function<void(QByteArrayView name, quint64 serial)>& use);
+bool VisitFolderEntries(const QString& folder,
+                        const std::function<void(QByteArrayView name, quint64 serial)>& use);
 
 // The writer's temporary files are named "<target>.kegloria-XXXXXX.tmp": never a name a
 // user or another program would give, never the name of a game day.

@@ -1,23 +1,18 @@
 #include "BookDues.h"
 
 #include "AccountTotals.h"
+#include "CheckedFile.h"
+#include "GameDayFile.h"
 #include "LedgerDatabase.h"
 #include "LedgerYears.h"
 
-#include "CheckedFile.h"
-#include "GameDayFile.h"
-
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
 #include <map>
 #include <set>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -29,43 +24,6 @@ struct Recorded {
     int Variant = -1;
     bool Present = false;
     std::vector<MemberDue> Members;
-};
-
-struct FileStamp {
-    qint64 Size = -1;
-    qint64 Time = 0;
-    quint64 Serial = 0;
-};
-
-// A thousand files are looked at on every whole read: one fstatat each in the open folder, no
-// file-info object and no path to walk.
-class OpenFolder
-{
-public:
-    explicit OpenFolder(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~OpenFolder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    FileStamp stampOf(const QString& name) const
-    {
-        struct stat st {};
-        if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
-            return {};
-        return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
-                quint64(st.st_ino)};
-    }
-
-private:
-    int m_fd;
 };
 
 // The days a book may have from the dues stored last: ascending, each with its stored file.
@@ -289,7 +247,7 @@ std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& fol
     };
 
     // Every file of the book as it lies now; unchanged since the dues were stored, nothing is read.
-    const OpenFolder dir(folder.Path);
+    const OpenedFolder dir(folder.Path);
     std::map<QDate, FileStamp> stamps;
     bool anyReplaced = false;
     QCryptographicHash digest(QCryptographicHash::Sha1);
@@ -360,7 +318,8 @@ std::optional<BookDues> readBookDues(LedgerDatabase& db, const SeasonFolder& fol
         const FileStamp stamp = stamps[d.Date];
         if (r == recorded.end() || d.FileNames.size() != 1 || !r->second.Present ||
             r->second.FileName != d.FileNames.front() || r->second.Size != stamp.Size ||
-            r->second.Time != stamp.Time || r->second.Variant != int(variant) || replaced(d.FileNames.front(), stamp.Serial)) {
+            r->second.Time != stamp.Time || r->second.Variant != int(variant) ||
+            replaced(d.FileNames.front(), stamp.Serial)) {
             toRead.insert(d.Date);
             unkept.insert(unkept.end(), d.FileNames.begin(), d.FileNames.end());
         }
